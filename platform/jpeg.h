@@ -1,0 +1,17 @@
+#pragma once
+// JPEG data of the embedded pictures.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+// Decodes baseline or progressive JPEG data; false and a message on bad data.
+bool DecodeJpeg(const uint8_t* data, std::size_t size, Surface& image, std::string& error);
+// Encodes `image` at `quality` (1..100).
+std::vector<uint8_t> EncodeJpeg(const Surface& image, int quality);
+
+}  // namespace platform

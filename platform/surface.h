@@ -1,0 +1,58 @@
+#pragma once
+// A persistent image: a buffer of 32-bit pixels 0x00RRGGBB, rows top to bottom.
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Colour value of the logic: R + 256*G + 65536*B.
+using ColorRef = int32_t;
+constexpr ColorRef RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr uint32_t ToPixel(ColorRef c) {
+  return (static_cast<uint32_t>(c & 0xFF) << 16) | (static_cast<uint32_t>(c) & 0xFF00) |
+         ((static_cast<uint32_t>(c) >> 16) & 0xFF);
+}
+constexpr ColorRef ToColorRef(uint32_t pixel) {
+  return RGB(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+             static_cast<int>(pixel & 0xFF));
+}
+
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int32_t width, int32_t height, uint32_t fill = 0);
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+  // New size; every pixel becomes `fill`.
+  void resize(int32_t width, int32_t height, uint32_t fill = 0);
+
+  uint32_t* row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const uint32_t* row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
+  void setPixel(int32_t x, int32_t y, uint32_t p) { row(y)[x] = p; }
+  const std::vector<uint32_t>& pixels() const { return pixels_; }
+  std::vector<uint32_t>& pixels() { return pixels_; }
+
+  void clear(uint32_t fill);
+  // Filled box over the pixels x1 <= x < x2, y1 <= y < y2; the corners are
+  // rounded half to even and the box is clipped to the surface.
+  void box(float x1, float y1, float x2, float y2, ColorRef color);
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+// Block transfer (SRCCOPY), clipped to both surfaces.
+void BlockTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t w, int32_t h, const Surface& src,
+                   int32_t sx, int32_t sy);
+// Stretch transfer with COLORONCOLOR: nearest neighbour, rows and columns that
+// the stretch eliminates are dropped. Clipped to both surfaces.
+void StretchTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                     const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The saver window: full-screen, borderless, topmost. Its load event runs the
+// endless display cycle.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/forms.h"
+#include "platform/picture_box.h"
+#include "platform/system.h"
+#include "platform/timers.h"
+
+namespace saver {
+
+inline constexpr char16_t kSaverCaption[] = u"Zolen_Main";
+inline constexpr char16_t kTemporaryBitmapName[] = u"Zolen_Mas.bmp";
+
+class Zolen_S : public platform::Form {
+ public:
+  explicit Zolen_S(platform::System& sys);
+  ~Zolen_S() override;
+
+  // Load event: sizes the window and its surfaces, freezes the desktop, starts
+  // the music, shows the window and runs the display cycle. Returns only when
+  // the cycle has failed (the stalled state).
+  void Form_Load();
+  void RunSaver();
+
+  // The light-field generator: paints one new image into Master.
+  void DrawLightField();
+
+  // Stretch transitions of OffscreenPicture onto Display.
+  void ZoomEnterH();
+  void ZoomLeaveH();
+  void ZoomEnterV();
+  void ZoomLeaveV();
+
+  // Input and ending.
+  void Display_MouseDown(int16_t button, int16_t shift, float x, float y);
+  void Display_MouseMove(int16_t button, int16_t shift, float x, float y);
+  void Form_KeyDown(int16_t keyCode, int16_t shift);
+  void EndSaver();
+  void Form_QueryUnload();
+
+  // Timer events.
+  void Timer1_Timer();
+  void Timer2_Timer();
+
+  platform::Handle hWnd() const;
+  platform::PictureBox& Display() { return display_; }
+  platform::PictureBox& Master() { return master_; }
+  platform::Timer& Timer1() { return timer1_; }
+  platform::Timer& Timer2() { return timer2_; }
+
+  // Fields read by the generator and the transitions.
+  double FalloffDistance = 0;
+  int16_t FalloffExponent = 0;
+  int16_t ScreenWidthPx = 0;
+  int16_t ScreenHeightPx = 0;
+
+  // Generator state kept from one image to the next.
+  std::array<std::array<float, 4>, 501> Lights{};
+  float LightCount = 0;
+  int16_t Brightness = 0;
+  int16_t CellStep = 0;
+
+  struct MouseOriginRecord {
+    float X = 0;
+    float Y = 0;
+    platform::Boolean Recorded = platform::kFalse;
+  } MouseOrigin;
+
+ private:
+  // One transition: the frame loop shared by the four of them.
+  enum class Edge { Left, Right, Top, Bottom };
+  void Zoom(Edge anchor, int32_t start, int32_t step);
+  std::u16string TemporaryBitmapPath() const;
+
+  platform::System& sys_;
+  std::unique_ptr<platform::SurfaceWindow> window_;
+  platform::PictureBox display_;
+  platform::PictureBox master_;
+  platform::Timer timer1_;
+  platform::Timer timer2_;
+};
+
+}  // namespace saver

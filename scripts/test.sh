@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit tests (also
+# under AddressSanitizer and UndefinedBehaviorSanitizer), the multimedia tests
+# and the end-to-end tests on private X and sound servers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+mkdir -p "$root/build"
+jobs=${ZOLEN_JOBS:-$(nproc)}
+"$root/scripts/build.sh" release
+"$root/scripts/build.sh" sanitize -DZOLEN_SANITIZE=ON -DZOLEN_BENCH=OFF
+status=0
+(cd "$root/build/sanitize" && ctest -L 'unit|media' -j "$jobs" --output-on-failure) || status=1
+(cd "$root/build/release" && ctest -j "$jobs" --output-on-failure) || status=1
+exit $status
