@@ -1,6 +1,8 @@
 #pragma once
 // Files and paths.
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,15 @@ std::u16string FromFsPath(const std::filesystem::path& path);
 // True when `path` names a regular file that can be opened for reading.
 bool CanOpenForReading(const std::filesystem::path& path);
 
+// The whole content of a regular file; nullopt when it is missing, not a
+// regular file, unreadable, or larger than kMaxReadBytes.
+inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so that
-// a reader sees either the old or the new file, never a torn one.
+// a reader sees either the old or the new file, never a torn one. The new file
+// keeps the old one's permissions; a symbolic link is followed, not replaced.
+// On failure the old file is untouched and nothing is left behind.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes a file; false when it could not be removed.

@@ -2,7 +2,9 @@
 // Device contexts and bitmaps as handle-addressed objects with the semantics the
 // logic relies on: a memory device context starts with a 1x1 stock bitmap,
 // SelectObject returns the object it displaces, DeleteDC leaves the selected
-// bitmap alive, DeleteObject frees a bitmap.
+// bitmap alive, DeleteObject frees a bitmap but refuses one that is still
+// selected into a device context. Handles are never reused. Results are those
+// Windows documents: 0 for failure.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,10 +63,17 @@ class Gdi {
   // context); nullptr for an unknown handle.
   Surface* SurfaceOf(HDC dc);
 
+  // The image of a bitmap object; nullptr for an unknown handle.
+  const Surface* BitmapImage(HBITMAP bitmap) const;
+
   // Objects alive, for lifetime checks: memory device contexts, and bitmaps
   // other than the stock one.
   size_t LiveMemoryDCs() const;
   size_t LiveBitmaps() const;
+
+  // Distinguishes this object from every other Gdi of the process, also from
+  // one that lived earlier at the same address.
+  uint64_t Serial() const { return serial_; }
 
  private:
   struct DeviceContext;
@@ -72,7 +81,10 @@ class Gdi {
   std::map<Handle, std::unique_ptr<DeviceContext>> dcs_;
   std::map<Handle, std::unique_ptr<Surface>> bitmaps_;
   HBITMAP stockBitmap_ = 0;
+  uint64_t serial_;
   Handle NewHandle() { return next_++; }
+  DeviceContext* Find(HDC dc) const;
+  bool IsSelected(HBITMAP bitmap) const;
 };
 
 }  // namespace platform

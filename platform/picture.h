@@ -18,7 +18,11 @@ class Picture {
   Picture& operator=(const Picture&) = delete;
 
   HBITMAP Handle() const { return bitmap_; }
+  // The bitmap's image; an empty surface once the bitmap was released.
   const Surface& Image() const;
+  // Hands the bitmap over to the caller, who deletes it; the picture then holds
+  // none (Handle() is 0).
+  HBITMAP Release();
 
  private:
   Gdi& gdi_;

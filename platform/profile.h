@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Names and values end at a NUL, as C strings do; blanks and tabs around a
+// name or a read value do not count.
+
 // Copies the value of `key` in `section` (or `defaultValue` when the file, the
 // section or the key is missing) into `buffer`, at most size - 1 bytes and a
 // terminating NUL. Returns the number of bytes copied, without the NUL.
@@ -19,7 +22,8 @@ std::size_t GetPrivateProfileString(std::string_view section, std::string_view k
 // missing, replaces the value in place or adds the key, leaves every other line
 // alone. The new content goes to a fresh file that is renamed over the old one,
 // so the file on disk is always either the old or the new one. Returns false when
-// the file could not be written.
+// the file could not be read or written, and refuses (false, nothing written) an
+// empty name, a line break in a name or the value, and '=' in the key.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file);
 

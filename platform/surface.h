@@ -1,5 +1,6 @@
 #pragma once
 // A persistent image: a buffer of 32-bit pixels 0x00RRGGBB, rows top to bottom.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +27,11 @@ class Surface {
   int32_t height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
 
-  // New size; every pixel becomes `fill`.
+  // New size (a negative size counts as 0); every pixel becomes `fill`.
   void resize(int32_t width, int32_t height, uint32_t fill = 0);
 
-  uint32_t* row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint32_t* row(int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const uint32_t* row(int32_t y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
   void setPixel(int32_t x, int32_t y, uint32_t p) { row(y)[x] = p; }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
@@ -38,7 +39,8 @@ class Surface {
 
   void clear(uint32_t fill);
   // Filled box over the pixels x1 <= x < x2, y1 <= y < y2; the corners are
-  // rounded half to even and the box is clipped to the surface.
+  // rounded half to even, taken in either order, and the box is clipped to the
+  // surface. A NaN corner draws nothing.
   void box(float x1, float y1, float x2, float y2, ColorRef color);
 
  private:
@@ -47,11 +49,16 @@ class Surface {
   std::vector<uint32_t> pixels_;
 };
 
-// Block transfer (SRCCOPY), clipped to both surfaces.
+// Block transfer (SRCCOPY), clipped to both surfaces. `dst` and `src` may be
+// the same surface, with overlapping rectangles.
 void BlockTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t w, int32_t h, const Surface& src,
                    int32_t sx, int32_t sy);
 // Stretch transfer with COLORONCOLOR: nearest neighbour, rows and columns that
-// the stretch eliminates are dropped. Clipped to both surfaces.
+// the stretch eliminates are dropped. Destination pixel (dx + i, dy + j), for
+// 0 <= i < dw and 0 <= j < dh, takes source pixel
+// (sx + floor(i * sw / dw), sy + floor(j * sh / dh)), computed exactly in
+// integers. A destination pixel outside `dst`, or whose source pixel lies
+// outside `src`, is left as it is. Non-positive sizes (mirroring) copy nothing.
 void StretchTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                      const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 

@@ -17,7 +17,8 @@ class Timer {
   Timer& operator=(const Timer&) = delete;
 
   bool Enabled() const { return enabled_; }
-  // Enabling starts a new interval from now.
+  // Enabling a disabled timer starts a new interval from now; enabling an
+  // enabled one changes nothing. An interval of 0 never ticks.
   void SetEnabled(bool enabled);
   uint32_t Interval() const { return intervalMs_; }
 

@@ -71,9 +71,14 @@ class Zolen_S : public platform::Form {
   } MouseOrigin;
 
  private:
-  // One transition: the frame loop shared by the four of them.
+  // The two halves of DrawLightField: the random lights, then the painted grid.
+  void PlaceLights();
+  void PaintLights();
+  // One transition: the frame loop shared by the four of them. The strip of
+  // the picture anchored at `anchor` is v pixels wide (or high); v runs from
+  // `start` by `step` while it has not passed `last`.
   enum class Edge { Left, Right, Top, Bottom };
-  void Zoom(Edge anchor, int32_t start, int32_t step);
+  void Zoom(Edge anchor, int32_t start, int32_t last, int32_t step);
   std::u16string TemporaryBitmapPath() const;
 
   platform::System& sys_;

@@ -1,0 +1,200 @@
+// The light-field generator against the bare floating-point work it cannot
+// avoid, at full-HD and 4K sizes, on one and on two threads.
+//
+// Generator: Master is cleared, the grid is painted from a table of 14 lights
+// and Master is refreshed, as DrawLightField does after placing its lights
+// (placing 14 lights costs next to nothing). DrawLightField itself is measured
+// too, with its random light counts. Kernel: for every cell and light only the
+// square root and the two divisions, summed per cell, over the same cells and
+// the same column split among the same threads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_system.h"
+#include "platform/parallel.h"
+#include "saver/light_field_paint.h"
+#include "saver/zolen_s.h"
+#include "startup/zolen_b.h"
+
+namespace {
+
+struct Size {
+  int32_t width;
+  int32_t height;
+};
+constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+constexpr int16_t kDensities[] = {2, 6, 10};
+constexpr unsigned kThreadCounts[] = {1, 2};
+constexpr int kLights = 14;
+constexpr double kBrightness = 154;
+
+double FalloffDistance(const Size& size) {
+  return std::sqrt(static_cast<double>(size.height) * size.height +
+                   static_cast<double>(size.width) * size.width) /
+         10;
+}
+
+// Fourteen lights spread over the surface, the channels in turn.
+std::vector<saver::LightSource> SpreadLights(const Size& size) {
+  std::vector<saver::LightSource> lights;
+  for (int m = 0; m < kLights; ++m) {
+    lights.push_back({static_cast<float>((m * 7919) % size.width),
+                      static_cast<float>((m * 104729) % size.height),
+                      static_cast<int16_t>(m % 3 + 1)});
+  }
+  return lights;
+}
+
+int32_t GridLines(int32_t bound, int32_t step) { return (bound - 1) / step + 1; }
+
+// A saver window with Master sized and D and E set, as the display cycle does.
+struct Saver {
+  explicit Saver(const Size& size) {
+    window.Master().SetSize(size.width, size.height);
+    window.FalloffExponent = 1;
+    window.FalloffDistance = FalloffDistance(size);
+  }
+  platform::fake::FakeSystem system;
+  saver::Zolen_S window{system.sys};
+};
+
+void Generator(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  Saver fixture(size);
+  platform::PictureBox& master = fixture.window.Master();
+  const std::vector<saver::LightSource> lights = SpreadLights(size);
+  const saver::Falloff falloff{fixture.window.FalloffDistance, 1, kBrightness};
+  for (auto _ : state) {
+    master.Cls();
+    saver::PaintLightField(master.Image(), {master.Width(), master.Height(), density}, lights,
+                           falloff, threads);
+    master.Refresh();
+    benchmark::DoNotOptimize(master.Image().pixels().data());
+  }
+}
+
+void DrawLightField(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  Saver fixture(size);
+  Zolen_B::Density = density;
+  platform::SetDefaultThreadCount(threads);
+  double lights = 0;
+  for (auto _ : state) {
+    fixture.window.DrawLightField();
+    lights += fixture.window.LightCount;
+  }
+  platform::SetDefaultThreadCount(0);
+  state.counters["lights"] = lights / static_cast<double>(state.iterations());
+}
+
+void Kernel(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  const int32_t columns = GridLines(size.width, density);
+  const int32_t rows = GridLines(size.height, density);
+  const std::vector<saver::LightSource> lights = SpreadLights(size);
+  const double d = FalloffDistance(size);
+  std::vector<double> sums(static_cast<size_t>(columns) * rows);
+  for (auto _ : state) {
+    platform::ParallelFor(columns, threads, [&](int32_t begin, int32_t end) {
+      std::vector<double> ys(rows);
+      for (int32_t j = 0; j < rows; ++j) ys[j] = 1 + static_cast<double>(j) * density;
+      for (int32_t i = begin; i < end; ++i) {
+        double* __restrict column = sums.data() + static_cast<size_t>(i) * rows;
+        const double* __restrict y = ys.data();
+        const double x = 1 + static_cast<double>(i) * density;
+        for (int32_t j = 0; j < rows; ++j) column[j] = 0;
+        for (const saver::LightSource& light : lights) {
+          const double dx = light.x - x;
+          const double dxSquared = dx * dx;
+          const double ly = light.y;
+          for (int32_t j = 0; j < rows; ++j) {
+            const double dy = ly - y[j];
+            column[j] += kBrightness * (1 / (std::sqrt(dxSquared + dy * dy) / d));
+          }
+        }
+      }
+    });
+    benchmark::DoNotOptimize(sums.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+std::string Name(const char* what, const Size& size, int16_t density, unsigned threads) {
+  return std::string(what) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+         "/density:" + std::to_string(density) + "/threads:" + std::to_string(threads);
+}
+
+// Keeps every run's wall time per iteration, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void PrintRatios() const {
+    std::printf("\nGenerator / kernel at density 2 (target <= 1.3):\n");
+    for (const Size& size : kSizes) {
+      for (unsigned threads : kThreadCounts) {
+        Ratio(Name("Generator", size, 2, threads), Name("Kernel", size, 2, threads), 1.3, false);
+      }
+    }
+    std::printf("\nTime on 1 thread / time on 2 threads (target >= 1.7):\n");
+    for (const char* what : {"Generator", "Kernel", "DrawLightField"}) {
+      for (const Size& size : kSizes) {
+        for (int16_t density : kDensities) {
+          Ratio(Name(what, size, density, 1), Name(what, size, density, 2), 1.7, true);
+        }
+      }
+    }
+  }
+
+ private:
+  void Ratio(const std::string& a, const std::string& b, double target, bool atLeast) const {
+    const auto ta = seconds_.find(a + "/real_time");
+    const auto tb = seconds_.find(b + "/real_time");
+    if (ta == seconds_.end() || tb == seconds_.end()) return;
+    const double ratio = ta->second / tb->second;
+    const bool met = atLeast ? ratio >= target : ratio <= target;
+    std::printf("  %-52s / %-46s %6.3f  %s\n", a.c_str(), b.c_str(), ratio,
+                met ? "meets target" : "MISSES TARGET");
+  }
+
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Size& size : kSizes) {
+    for (int16_t density : kDensities) {
+      for (unsigned threads : kThreadCounts) {
+        benchmark::RegisterBenchmark(Name("Generator", size, density, threads).c_str(), Generator,
+                                     size, density, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("Kernel", size, density, threads).c_str(), Kernel, size,
+                                     density, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("DrawLightField", size, density, threads).c_str(),
+                                     DrawLightField, size, density, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,87 @@
+#include "platform/media/mpeg_video_device.h"
+
+#include <SDL_mixer.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "platform/media/mci_errors.h"
+
+namespace platform::media {
+
+std::variant<std::unique_ptr<MpegVideoDevice>, uint32_t> MpegVideoDevice::Open(
+    const std::string& utf8Path, SoundOutput& output) {
+  if (!std::ifstream(utf8Path, std::ios::binary)) return mci_error::kFileNotFound;
+  if (!output.Open()) return mci_error::kHardware;
+  Mix_Music* music = Mix_LoadMUS(utf8Path.c_str());
+  if (music == nullptr) return mci_error::kInvalidFile;
+  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(music, output));
+}
+
+MpegVideoDevice::~MpegVideoDevice() {
+  Stop();
+  Mix_FreeMusic(music_);
+}
+
+uint32_t MpegVideoDevice::Execute(const MciCommand& command, std::string& answer) {
+  switch (command.verb) {
+    case Verb::Play: return Play(command.play);
+    case Verb::Stop: Stop(); return 0;
+    case Verb::Pause:
+      if (Owns()) Mix_PauseMusic();
+      return 0;
+    case Verb::Resume:
+      if (Owns()) Mix_ResumeMusic();
+      return 0;
+    case Verb::Set:
+      return command.timeFormat == TimeFormat::Milliseconds ? 0 : mci_error::kBadTimeFormat;
+    case Verb::Status: break;
+    default: return mci_error::kUnsupportedFunction;
+  }
+  const bool playing = Owns() && Mix_PlayingMusic() != 0;
+  switch (command.status.item) {
+    case StatusItem::Mode:
+      answer = !playing ? "stopped" : Mix_PausedMusic() != 0 ? "paused" : "playing";
+      return 0;
+    case StatusItem::Position:
+      if (command.status.track) return mci_error::kUnsupportedFunction;
+      answer = std::to_string(playing ? static_cast<int64_t>(Mix_GetMusicPosition(music_) * 1000) : 0);
+      return 0;
+    case StatusItem::Length:
+      if (command.status.track) return mci_error::kUnsupportedFunction;
+      answer = std::to_string(static_cast<int64_t>(Mix_MusicDuration(music_) * 1000));
+      return 0;
+    default:
+      return mci_error::kUnsupportedFunction;
+  }
+}
+
+uint32_t MpegVideoDevice::Play(const PlayArgs& args) {
+  if (args.to) return mci_error::kUnsupportedFunction;
+  int32_t fromMs = 0;
+  if (args.from) {
+    const std::string& text = *args.from;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fromMs);
+    if (error != std::errc() || end != text.data() + text.size() || fromMs < 0) {
+      return mci_error::kBadInteger;
+    }
+  } else if (Owns() && Mix_PlayingMusic() != 0) {
+    Mix_ResumeMusic();
+    return 0;
+  }
+  if (Mix_PlayMusic(music_, 0) != 0) return mci_error::kInvalidFile;
+  output_.musicOwner = this;
+  if (fromMs > 0 && Mix_SetMusicPosition(fromMs / 1000.0) != 0) {
+    Stop();
+    return mci_error::kOutOfRange;
+  }
+  return 0;
+}
+
+void MpegVideoDevice::Stop() {
+  if (!Owns()) return;
+  Mix_HaltMusic();
+  output_.musicOwner = nullptr;
+}
+
+}  // namespace platform::media

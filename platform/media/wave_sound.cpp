@@ -1,0 +1,37 @@
+#include "platform/media/wave_sound.h"
+
+#include <SDL_mixer.h>
+
+#include "platform/multimedia.h"
+
+namespace platform::media {
+namespace {
+
+constexpr int kWaveChannel = 0;
+
+}  // namespace
+
+WaveSound::~WaveSound() { Stop(); }
+
+int32_t WaveSound::Play(const char* utf8Path, uint32_t flags) {
+  Stop();
+  if (utf8Path == nullptr) return 1;
+  if ((flags & SND_ASYNC) == 0 || !output_.Open()) return 0;
+  chunk_ = Mix_LoadWAV(utf8Path);
+  if (chunk_ == nullptr) return 0;
+  const int loops = (flags & SND_LOOP) != 0 ? -1 : 0;
+  if (Mix_PlayChannel(kWaveChannel, chunk_, loops) < 0) {
+    Stop();
+    return 0;
+  }
+  return 1;
+}
+
+void WaveSound::Stop() {
+  if (chunk_ == nullptr) return;
+  Mix_HaltChannel(kWaveChannel);
+  Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+}
+
+}  // namespace platform::media

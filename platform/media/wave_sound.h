@@ -1,0 +1,30 @@
+#pragma once
+// The wave-sound call: one wave file at a time on a channel of its own,
+// asynchronous, once or looping until stopped.
+#include <cstdint>
+
+#include "platform/media/sound_output.h"
+
+struct Mix_Chunk;
+
+namespace platform::media {
+
+class WaveSound {
+ public:
+  explicit WaveSound(SoundOutput& output) : output_(output) {}
+  ~WaveSound();
+  WaveSound(const WaveSound&) = delete;
+  WaveSound& operator=(const WaveSound&) = delete;
+
+  // The name is a file path in UTF-8; null stops the sound. Non-zero on success.
+  // Only asynchronous playback is offered: without SND_ASYNC the call fails.
+  int32_t Play(const char* utf8Path, uint32_t flags);
+
+ private:
+  void Stop();
+
+  SoundOutput& output_;
+  Mix_Chunk* chunk_ = nullptr;
+};
+
+}  // namespace platform::media

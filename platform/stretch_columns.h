@@ -1,0 +1,31 @@
+#pragma once
+// The column mapping of one nearest-neighbour stretch, worked out once per
+// transfer and applied to every row it copies.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class StretchColumns {
+ public:
+  // Destination columns `first` <= i < `last` of a stretch of `sw` source
+  // columns from `sx` over `dw` destination columns take source column
+  // sx + floor(i * sw / dw); each of them lies in [0, srcWidth).
+  StretchColumns(int64_t first, int64_t last, int32_t sx, int32_t sw, int32_t dw,
+                 int32_t srcWidth);
+
+  std::size_t Count() const { return column_.size(); }
+  // Writes Count() pixels to `out` from the source row `in`.
+  void CopyRow(const uint32_t* in, uint32_t* out) const;
+
+ private:
+  std::vector<int32_t> column_;
+  // Columns map one to one: the row is a plain copy.
+  bool contiguous_ = false;
+  // Leading blocks of eight columns copied by vector permutes: each reads the
+  // eight source pixels from its first column on, all inside the source row.
+  std::size_t vectorBlocks_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/file_descriptor.h"
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::atomic<unsigned> tempCounter{0};
+
+// The file the new content replaces: a symbolic link's target, so that the
+// link itself survives.
+std::filesystem::path ReplacedFile(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  return error ? path : resolved;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename itself durable; a failure here does not undo the write.
+void SyncFolder(const std::filesystem::path& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+// Creates a new file beside `target` under a name no other file has; -1 on failure.
+int CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem::path& target,
+                     std::filesystem::path& temp) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temp = folder / ("." + target.filename().native() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(tempCounter.fetch_add(1)));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+  if (path.empty() || !path.has_filename()) return false;
+  const std::filesystem::path target = ReplacedFile(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+
+  std::filesystem::path temp;
+  FileDescriptor fd(CreateUniqueTemp(folder, target, temp));
+  if (!fd.valid()) return false;
+
+  struct stat old {};
+  bool ok = true;
+  if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+  ok = ok && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  ok = fd.Close() && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/x11/x11_connection.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/x11/x11_error_trap.h"
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr double kDefaultRefreshHz = 60;
+constexpr int kDefaultDotsPerInch = 96;
+
+int DotsPerInch(int pixels, int millimetres) {
+  if (pixels <= 0 || millimetres <= 0) return kDefaultDotsPerInch;
+  return static_cast<int>(std::lround(pixels * 25.4 / millimetres));
+}
+
+// The rate of the current screen configuration; servers without one (or that
+// report 0) count as 60 Hz.
+double RefreshRate(Display* display, Window root) {
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XRRQueryExtension(display, &eventBase, &errorBase)) return kDefaultRefreshHz;
+  XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
+  if (!config) return kDefaultRefreshHz;
+  short rate = XRRConfigCurrentRate(config);
+  XRRFreeScreenConfigInfo(config);
+  return rate > 0 ? rate : kDefaultRefreshHz;
+}
+
+}  // namespace
+
+Connection OpenConnection() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name)
+    throw Failure("Zolen: cannot open an X display: DISPLAY is not set.");
+  Display* display = XOpenDisplay(name);
+  if (!display)
+    throw Failure(std::string("Zolen: cannot open the X display \"") + name +
+                  "\". Is DISPLAY set and the X server running?");
+  fl_open_display(display);
+  InstallErrorHandlers();
+
+  Connection c;
+  c.display = display;
+  c.screen = DefaultScreen(display);
+  c.root = RootWindow(display, c.screen);
+  c.visual = DefaultVisual(display, c.screen);
+  c.depth = DefaultDepth(display, c.screen);
+  c.widthPx = DisplayWidth(display, c.screen);
+  c.heightPx = DisplayHeight(display, c.screen);
+  c.dotsPerInchX = DotsPerInch(c.widthPx, DisplayWidthMM(display, c.screen));
+  c.dotsPerInchY = DotsPerInch(c.heightPx, DisplayHeightMM(display, c.screen));
+  c.refreshHz = RefreshRate(display, c.root);
+  c.hasShm = XShmQueryExtension(display) == True;
+  if (c.hasShm) c.shmCompletionEvent = XShmGetEventBase(display) + ShmCompletion;
+  c.netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+  c.utf8String = XInternAtom(display, "UTF8_STRING", False);
+  c.wmState = XInternAtom(display, "WM_STATE", False);
+  return c;
+}
+
+}  // namespace platform::x11

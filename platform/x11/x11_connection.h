@@ -1,0 +1,31 @@
+#pragma once
+// The program's one X connection (shared with the toolkit) and what the backend
+// needs to know about its screen.
+#include <X11/Xlib.h>
+
+namespace platform::x11 {
+
+struct Connection {
+  Display* display = nullptr;
+  int screen = 0;
+  Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  int widthPx = 0;
+  int heightPx = 0;
+  // Whole dots per inch, as the desktop reports its logical resolution.
+  int dotsPerInchX = 96;
+  int dotsPerInchY = 96;
+  double refreshHz = 60;
+  bool hasShm = false;
+  int shmCompletionEvent = -1;
+  Atom netWmName = 0;
+  Atom utf8String = 0;
+  Atom wmState = 0;
+};
+
+// Opens the display named by DISPLAY for the toolkit and the backend; throws
+// platform::Failure with a message for a person when it cannot.
+Connection OpenConnection();
+
+}  // namespace platform::x11

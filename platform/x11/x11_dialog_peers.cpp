@@ -1,0 +1,324 @@
+#include "platform/x11/x11_dialog_peers.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_text.h"
+#include "platform/x11/x11_dialog_font.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// Mouse buttons as the logic numbers them: 1 left, 2 right, 4 middle.
+int16_t EventButton() {
+  switch (Fl::event_button()) {
+    case FL_RIGHT_MOUSE: return 2;
+    case FL_MIDDLE_MOUSE: return 4;
+    default: return 1;
+  }
+}
+int16_t EventShift() {
+  return static_cast<int16_t>((Fl::event_state(FL_SHIFT) ? 1 : 0) | (Fl::event_state(FL_CTRL) ? 2 : 0) |
+                              (Fl::event_state(FL_ALT) ? 4 : 0));
+}
+
+// The classic sunken edge, two pixels wide.
+void DrawSunkenEdge(int x, int y, int w, int h) {
+  fl_color(fl_rgb_color(128, 128, 128));
+  fl_xyline(x, y, x + w - 1);
+  fl_yxline(x, y, y + h - 1);
+  fl_color(fl_rgb_color(64, 64, 64));
+  fl_xyline(x + 1, y + 1, x + w - 2);
+  fl_yxline(x + 1, y + 1, y + h - 2);
+  fl_color(fl_rgb_color(255, 255, 255));
+  fl_xyline(x, y + h - 1, x + w - 1);
+  fl_yxline(x + w - 1, y, y + h - 1);
+  fl_color(fl_rgb_color(212, 208, 200));
+  fl_xyline(x + 1, y + h - 2, x + w - 2);
+  fl_yxline(x + w - 2, y + 1, y + h - 2);
+}
+
+// Lines of `text` no wider than `width`, broken between any two characters.
+std::vector<std::string> WrapAtCharacters(const std::string& text, int width) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+      ++length;
+    const std::string next = lines.back() + text.substr(i, length);
+    if (!lines.back().empty() && fl_width(next.c_str()) > width)
+      lines.push_back(text.substr(i, length));
+    else
+      lines.back() = next;
+    i += length;
+  }
+  return lines;
+}
+
+// Mouse handling shared by the windowless controls: a press on an enabled
+// control with mouse handlers holds the mouse until the release, wherever the
+// pointer goes.
+int HandleMouse(DialogControl& control, Fl_Widget& widget, int event) {
+  if (!control.MouseDown && !control.MouseUp) return 0;
+  const float x = static_cast<float>(Fl::event_x() - widget.x());
+  const float y = static_cast<float>(Fl::event_y() - widget.y());
+  switch (event) {
+    case FL_PUSH:
+      if (!control.Enabled()) return 0;
+      control.FireMouseDown(EventButton(), EventShift(), x, y);
+      return 1;
+    case FL_DRAG:
+      return 1;
+    case FL_RELEASE:
+      control.FireMouseUp(EventButton(), EventShift(), x, y);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// What every peer does on a change: take the control's place and redraw the
+// area, since windowless controls show what lies behind them.
+void Follow(Fl_Widget& widget, const DialogControl& control, const DialogSession& session) {
+  const Rect r = session.PeerBounds(control);
+  widget.damage_resize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (control.visible) widget.show(); else widget.hide();
+  if (session.window) session.window->redraw();
+}
+
+class ImagePeer : public Fl_Widget {
+ public:
+  ImagePeer(ImageControl& control, DialogSession& session)
+      : Fl_Widget(0, 0, 1, 1), control_(control), session_(session) {
+    box(FL_NO_BOX);
+  }
+  void Sync() { Follow(*this, control_, session_); }
+  void draw() override {
+    Fl_RGB_Image* image = control_.stretch ? session_.images.Picture(control_.Picture(), w(), h())
+                                           : session_.images.Picture(control_.Picture());
+    if (image) image->draw(x(), y(), w(), h(), 0, 0);
+  }
+  int handle(int event) override { return HandleMouse(control_, *this, event); }
+
+ private:
+  ImageControl& control_;
+  DialogSession& session_;
+};
+
+class LabelPeer : public Fl_Widget {
+ public:
+  LabelPeer(LabelControl& control, DialogSession& session)
+      : Fl_Widget(0, 0, 1, 1), control_(control), session_(session) {
+    box(FL_NO_BOX);
+  }
+  void Sync() {
+    if (control_.autoSize) {
+      SelectFont();
+      int w = 0, h = 0;
+      const std::string text = ToUtf8(control_.Caption());
+      fl_measure(text.c_str(), w, h, 0);
+      if (w != control_.Width() || h != control_.Height()) {
+        control_.SetBounds(control_.Left(), control_.Top(), w, h);  // comes back here
+        return;
+      }
+    }
+    Follow(*this, control_, session_);
+  }
+  void draw() override {
+    const std::string text = ToUtf8(control_.Caption());
+    const bool sunken = control_.border == BorderStyle::Sunken;
+    const int inset = sunken ? 2 : 0;
+    const int tx = x() + inset, ty = y() + inset, tw = w() - 2 * inset, th = h() - 2 * inset;
+    // A bordered label keeps its text inside the border, wrapped at any
+    // character; a plain one is a single line that may run past its box when
+    // the fallback font is wider than the named one.
+    if (sunken) {
+      DrawSunkenEdge(x(), y(), w(), h());
+      fl_push_clip(tx, ty, tw, th);
+    }
+    SelectFont();
+    const std::vector<std::string> lines = sunken ? WrapAtCharacters(text, tw) : std::vector{text};
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int lineWidth = static_cast<int>(fl_width(lines[i].c_str()));
+      const int lx = control_.alignment == Alignment::Center ? tx + (tw - lineWidth) / 2 : tx;
+      const int baseline = ty + static_cast<int>(i) * fl_height() + fl_height() - fl_descent();
+      if (control_.Enabled()) {
+        fl_color(FL_BLACK);
+      } else {
+        fl_color(FL_WHITE);
+        fl_draw(lines[i].c_str(), lx + 1, baseline + 1);
+        fl_color(fl_rgb_color(128, 128, 128));
+      }
+      fl_draw(lines[i].c_str(), lx, baseline);
+      if (control_.font.underline) fl_xyline(lx, baseline + 1, lx + lineWidth - 1);
+    }
+    if (sunken) fl_pop_clip();
+  }
+  int handle(int event) override { return HandleMouse(control_, *this, event); }
+
+ private:
+  void SelectFont() const {
+    fl_font(DialogFltkFont(control_.font), DialogFontPixels(control_.font, session_.TwipsPerPixelY()));
+  }
+  LabelControl& control_;
+  DialogSession& session_;
+};
+
+class PicturePeer : public Fl_Group {
+ public:
+  PicturePeer(PictureBoxControl& control, DialogSession& session)
+      : Fl_Group(0, 0, 1, 1), control_(control), session_(session) {
+    box(FL_NO_BOX);
+    resizable(nullptr);
+    end();
+  }
+  void Sync() {
+    bytes_ = RgbBytes(control_.Image());
+    image_.reset();
+    if (!control_.Image().empty())
+      image_ = std::make_unique<Fl_RGB_Image>(bytes_.data(), control_.Image().width(),
+                                              control_.Image().height(), 3);
+    Follow(*this, control_, session_);
+  }
+  void draw() override {
+    const int inset = control_.Border() == BorderStyle::NoBorder ? 0 : PictureBoxControl::kBorderWidth;
+    if (inset) DrawSunkenEdge(x(), y(), w(), h());
+    if (image_) image_->draw(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset, 0, 0);
+    draw_children();
+  }
+
+ private:
+  PictureBoxControl& control_;
+  DialogSession& session_;
+  std::vector<unsigned char> bytes_;
+  std::unique_ptr<Fl_RGB_Image> image_;
+};
+
+class ComboPeer : public Fl_Input_Choice {
+ public:
+  ComboPeer(ComboBoxControl& control, DialogSession& session)
+      : Fl_Input_Choice(0, 0, 1, 1), control_(control), session_(session) {
+    input()->when(FL_WHEN_CHANGED);
+    callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
+    menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },
+                           this);
+  }
+  void Sync() {
+    const Fl_Font font = DialogFltkFont(control_.font);
+    const int size = DialogFontPixels(control_.font, session_.TwipsPerPixelY());
+    textfont(font);
+    textsize(size);
+    menubutton()->textfont(font);
+    menubutton()->textsize(size);
+    const std::string text = ToUtf8(control_.Text());
+    if (text != input()->value()) value(text.c_str());
+    if (menubutton()->size() - 1 != static_cast<int>(control_.Items().size())) {
+      menubutton()->clear();
+      // A menu item needs a label; the empty item shows a blank.
+      for (const std::u16string& item : control_.Items())
+        menubutton()->add(item.empty() ? " " : ToUtf8(item).c_str(), 0, nullptr, nullptr, 0);
+    }
+    if (control_.Enabled()) activate(); else deactivate();
+    Follow(*this, control_, session_);
+  }
+
+ private:
+  void Edited() { control_.TextEditedByUser(FromUtf8(input()->value())); }
+  void Picked() {
+    const int index = menubutton()->value();
+    if (index < 0 || index >= static_cast<int>(control_.Items().size())) return;
+    const std::u16string& item = control_.Items()[static_cast<size_t>(index)];
+    value(ToUtf8(item).c_str());
+    control_.TextEditedByUser(item);
+  }
+  ComboBoxControl& control_;
+  DialogSession& session_;
+};
+
+// A scroll bar with room for its two arrows only. A held arrow repeats.
+class ScrollArrowsPeer : public Fl_Widget {
+ public:
+  ScrollArrowsPeer(VScrollBarControl& control, DialogSession& session)
+      : Fl_Widget(0, 0, 1, 1), control_(control), session_(session) {}
+  ~ScrollArrowsPeer() override { Fl::remove_timeout(Repeat, this); }
+  void Sync() { Follow(*this, control_, session_); }
+  void draw() override {
+    const int upper = h() / 2;
+    DrawArrow(x(), y(), w(), upper, true, pressed_ == 1);
+    DrawArrow(x(), y() + upper, w(), h() - upper, false, pressed_ == 2);
+  }
+  int handle(int event) override {
+    switch (event) {
+      case FL_PUSH:
+        if (!control_.Enabled()) return 0;
+        pressed_ = Fl::event_y() < y() + h() / 2 ? 1 : 2;
+        redraw();
+        Step();
+        Fl::add_timeout(0.4, Repeat, this);
+        return 1;
+      case FL_DRAG:
+        return 1;
+      case FL_RELEASE:
+        pressed_ = 0;
+        Fl::remove_timeout(Repeat, this);
+        redraw();
+        return 1;
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  static void Repeat(void* self) {
+    auto* peer = static_cast<ScrollArrowsPeer*>(self);
+    if (!peer->pressed_) return;
+    peer->Step();
+    Fl::repeat_timeout(0.05, Repeat, self);
+  }
+  void Step() { pressed_ == 1 ? control_.FireArrowUp() : control_.FireArrowDown(); }
+  static void DrawArrow(int x, int y, int w, int h, bool up, bool pressed) {
+    fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, fl_rgb_color(212, 208, 200));
+    const int cx = x + w / 2 + (pressed ? 1 : 0), cy = y + h / 2 + (pressed ? 1 : 0);
+    fl_color(FL_BLACK);
+    if (up)
+      fl_polygon(cx - 4, cy + 2, cx + 4, cy + 2, cx, cy - 2);
+    else
+      fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
+  }
+  VScrollBarControl& control_;
+  DialogSession& session_;
+  int pressed_ = 0;  // 1 upper arrow, 2 lower arrow
+};
+
+template <class Peer, class Control>
+Fl_Widget* Make(DialogControl& control, DialogSession& session) {
+  auto* peer = new Peer(static_cast<Control&>(control), session);
+  control.onChanged = [peer] { peer->Sync(); };
+  peer->Sync();
+  return peer;
+}
+
+}  // namespace
+
+Fl_Widget* MakePeer(DialogControl& control, DialogSession& session) {
+  switch (control.GetKind()) {
+    case DialogControl::Kind::Image: return Make<ImagePeer, ImageControl>(control, session);
+    case DialogControl::Kind::Label: return Make<LabelPeer, LabelControl>(control, session);
+    case DialogControl::Kind::PictureBox: return Make<PicturePeer, PictureBoxControl>(control, session);
+    case DialogControl::Kind::ComboBox: return Make<ComboPeer, ComboBoxControl>(control, session);
+    case DialogControl::Kind::VScrollBar: return Make<ScrollArrowsPeer, VScrollBarControl>(control, session);
+  }
+  return nullptr;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,108 @@
+#include "platform/x11/x11_dialog_session.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/x.H>
+
+#include <algorithm>
+
+#include "platform/ansi_text.h"
+#include "platform/x11/x11_dialog_peers.h"
+
+namespace platform::x11 {
+
+DialogWindow::DialogWindow(DialogSession& session, const Rect& client)
+    : Fl_Double_Window(client.left, client.top, std::max(1, client.right - client.left),
+                       std::max(1, client.bottom - client.top)),
+      session_(session) {
+  end();
+}
+
+int DialogWindow::handle(int event) {
+  const int handled = Fl_Double_Window::handle(event);
+  switch (event) {
+    case FL_ENTER:
+    case FL_MOVE:
+    case FL_DRAG:
+    case FL_PUSH:
+    case FL_RELEASE:
+      if (!session_.unloaded) session_.UpdateCursor();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing)
+    : form(dialogForm), ui(windowing) {}
+
+void DialogSession::Create() {
+  Fl_Group::current(nullptr);
+  window = new DialogWindow(*this, form.ClientRectPx(ui.TwipsPerPixelX(), ui.TwipsPerPixelY()));
+  window->copy_label(ToUtf8(form.caption).c_str());
+  window->xclass("Zolen");
+  if (Fl_RGB_Image* icon = images.Picture(form.icon)) window->icon(icon);
+  window->color(fl_rgb_color(212, 208, 200));
+  window->callback(
+      [](Fl_Widget*, void* self) {
+        // The close box, the window menu or the window manager's close key;
+        // Escape is no close key of this dialog.
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        auto* session = static_cast<DialogSession*>(self);
+        if (session->form.closeRequested) session->form.closeRequested();
+      },
+      this);
+
+  std::vector<std::pair<DialogControl*, Fl_Widget*>> peers;
+  for (DialogControl* control : form.controls) {
+    Fl_Group::current(nullptr);
+    peers.emplace_back(control, MakePeer(*control, *this));
+  }
+  for (auto& [control, peer] : peers) {
+    Fl_Group* parent = window;
+    for (auto& [other, otherPeer] : peers)
+      if (other == control->container) parent = otherPeer->as_group();
+    parent->add(peer);
+  }
+  form.onChanged = [this] { PlaceWindow(); };
+  window->set_modal();
+  window->size_range(window->w(), window->h());
+  Fl_Group::current(nullptr);
+
+  // The X window exists from now on (for its handle and rectangle) but stays
+  // unmapped until the modal show.
+  window->show();
+  XWithdrawWindow(fl_display, fl_xid(window), fl_screen);
+  XSync(fl_display, False);
+  form.hWnd = static_cast<Handle>(fl_xid(window));
+}
+
+void DialogSession::PlaceWindow() {
+  const Rect r = form.ClientRectPx(ui.TwipsPerPixelX(), ui.TwipsPerPixelY());
+  const int w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+  window->size_range(w, h);
+  window->resize(r.left, r.top, w, h);
+  XSync(fl_display, False);
+}
+
+void DialogSession::UpdateCursor() {
+  if (screenPointer == MousePointer::Hourglass) {
+    window->cursor(FL_CURSOR_WAIT);
+    iconShown_ = false;
+    return;
+  }
+  const DialogControl* under = form.ControlAt(Fl::event_x(), Fl::event_y());
+  const CursorImage* icon = form.MouseIconAt(Fl::event_x(), Fl::event_y());
+  // A text field sets its own pointer on every move; put ours back over it.
+  const bool overText = under && under->GetKind() == DialogControl::Kind::ComboBox;
+  if (iconShown_ && icon == shownIcon_ && !overText) return;
+  if (icon)
+    window->cursor(images.Cursor(*icon), icon->hotSpot.x, icon->hotSpot.y);
+  else
+    window->cursor(FL_CURSOR_DEFAULT);
+  shownIcon_ = icon;
+  iconShown_ = true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,86 @@
+#include "platform/x11/x11_os_services.h"
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr uint32_t kVersionRecordSize = sizeof(OSVERSIONINFOA);
+
+}  // namespace
+
+LinuxOsServices::LinuxOsServices(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  command_ = FromUtf8(joined);
+}
+
+std::u16string LinuxOsServices::AppPath() const { return FromFsPath(ExecutableFolder()); }
+
+double LinuxOsServices::SecondsSinceMidnight() const {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+}
+
+// Reports the NT family, numbered after the kernel's release (10.0 when it
+// cannot be read).
+int32_t LinuxOsServices::GetVersionExA(OSVERSIONINFOA& info) {
+  if (info.dwOSVersionInfoSize != kVersionRecordSize) return 0;
+  unsigned major = 10;
+  unsigned minor = 0;
+  unsigned build = 0;
+  utsname name{};
+  if (uname(&name) == 0) {
+    unsigned m = 0;
+    unsigned n = 0;
+    unsigned b = 0;
+    const int read = std::sscanf(name.release, "%u.%u.%u", &m, &n, &b);
+    if (read >= 2) {
+      major = m;
+      minor = n;
+      build = read == 3 ? b : 0;
+    }
+  }
+  info.dwMajorVersion = major;
+  info.dwMinorVersion = minor;
+  info.dwBuildNumber = build;
+  info.dwPlatformId = VER_PLATFORM_WIN32_NT;
+  info.szCSDVersion.fill('\0');
+  return 1;
+}
+
+// This platform has no password service of the 9x family.
+int32_t LinuxOsServices::PwdChangePasswordA(const std::string&, Handle, int32_t, int32_t) {
+  return 0;
+}
+
+// No password protects the saver here: every attempt is accepted.
+int32_t LinuxOsServices::VerifyScreenSavePwd(Handle) { return 1; }
+
+int32_t LinuxOsServices::SystemParametersInfoA(uint32_t action, int32_t param, void*, uint32_t) {
+  switch (action) {
+    case SPI_SETSCREENSAVEACTIVE:
+      screenSaveActive_ = param;
+      return 1;
+    case SPI_SETSCREENSAVERRUNNING:
+      screenSaverRunning_ = param;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,30 @@
+#pragma once
+// The operating-system services on Linux.
+#include <string>
+
+#include "platform/os_services.h"
+
+namespace platform::x11 {
+
+class LinuxOsServices : public OsServices {
+ public:
+  LinuxOsServices(int argc, char** argv);
+
+  std::u16string Command() const override { return command_; }
+  std::u16string AppPath() const override;
+  double SecondsSinceMidnight() const override;
+  int32_t GetVersionExA(OSVERSIONINFOA& info) override;
+  int32_t PwdChangePasswordA(const std::string& registryKey, Handle parent, int32_t reserved1,
+                             int32_t reserved2) override;
+  int32_t VerifyScreenSavePwd(Handle hwnd) override;
+  int32_t SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
+                                uint32_t winIni) override;
+
+ private:
+  std::u16string command_;
+  // The flags the program sets; this platform has no system-wide ones.
+  int32_t screenSaveActive_ = 1;
+  int32_t screenSaverRunning_ = 0;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,219 @@
+#include "platform/x11/x11_surface_window.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/ansi_text.h"
+#include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_virtual_keys.h"
+#include "platform/x11/x11_window_titles.h"
+#include "platform/x11/x11_windowing.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// Another client (a menu, a screen locker) may hold a grab for a moment.
+constexpr auto kGrabRetryFor = std::chrono::milliseconds(1000);
+constexpr auto kGrabRetryEvery = std::chrono::milliseconds(20);
+
+long EventMask(const WindowEvents& events) {
+  long mask = ExposureMask | StructureNotifyMask;
+  if (events.keyDown) mask |= KeyPressMask;
+  if (events.mouseDown) mask |= ButtonPressMask;
+  if (events.mouseMove) mask |= PointerMotionMask;
+  return mask;
+}
+
+template <class GrabCall>
+bool GrabWithRetry(GrabCall grab) {
+  const auto until = std::chrono::steady_clock::now() + kGrabRetryFor;
+  while (grab() != GrabSuccess) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(kGrabRetryEvery);
+  }
+  return true;
+}
+
+KeySym KeySymOf(const XKeyEvent& event) {
+  XKeyEvent copy = event;
+  KeySym unshifted = XLookupKeysym(&copy, 0);
+  if (!IsKeypadKey(unshifted) && !(unshifted >= XK_KP_Home && unshifted <= XK_KP_Delete))
+    return unshifted;
+  // The keypad follows Num Lock: digits when it is on, cursor keys when off.
+  KeySym withModifiers = NoSymbol;
+  char ignored[8];
+  XLookupString(&copy, ignored, sizeof ignored, &withModifiers, nullptr);
+  return withModifiers != NoSymbol ? withModifiers : unshifted;
+}
+
+}  // namespace
+
+X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowSpec& spec,
+                                   WindowEvents events)
+    : owner_(owner),
+      connection_(owner.connection()),
+      kind_(spec.kind),
+      background_(ToPixel(spec.background)),
+      events_(std::move(events)) {
+  if (kind_ == WindowKind::Saver) {
+    width_ = connection_.widthPx;
+    height_ = connection_.heightPx;
+  }
+  frame_ = std::make_unique<FrameBuffer>(connection_, width_, height_, background_);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = EventMask(events_);
+  attributes.border_pixel = 0;
+  unsigned long valueMask = CWOverrideRedirect | CWEventMask | CWBorderPixel;
+  if (kind_ == WindowKind::Preview) {
+    attributes.background_pixel = VisualPixel(*connection_.visual, background_);
+    valueMask |= CWBackPixel;
+  }
+  // The saver has no background of its own: the screen stays as it is until
+  // the first frame is painted, so the frozen desktop appears without a flash.
+  window_ = XCreateWindow(connection_.display, connection_.root, 0, 0,
+                          static_cast<unsigned>(std::max(width_, 1)),
+                          static_cast<unsigned>(std::max(height_, 1)), 0, connection_.depth,
+                          InputOutput, connection_.visual, valueMask, &attributes);
+  SetWindowTitle(connection_, window_, ToUtf8(spec.title));
+  owner_.Register(*this);
+  ApplyCursor(owner_.CursorHidden());
+  XFlush(connection_.display);
+}
+
+X11SurfaceWindow::~X11SurfaceWindow() {
+  owner_.Unregister(*this);
+  Close();
+}
+
+Handle X11SurfaceWindow::hWnd() const { return static_cast<Handle>(window_); }
+
+void X11SurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!alive_) return;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != width_ || height != height_) {
+    auto resized = std::make_unique<FrameBuffer>(connection_, width, height, background_);
+    resized->CopyFrom(*frame_);
+    frame_ = std::move(resized);
+    width_ = width;
+    height_ = height;
+  }
+  XMoveResizeWindow(connection_.display, window_, x, y, static_cast<unsigned>(std::max(width, 1)),
+                    static_cast<unsigned>(std::max(height, 1)));
+  // X has no empty windows: an empty one stays unmapped.
+  const bool visible = shown_ && width_ > 0 && height_ > 0;
+  if (visible && !mapped_) XMapWindow(connection_.display, window_);
+  if (!visible && mapped_) XUnmapWindow(connection_.display, window_);
+  mapped_ = visible;
+  XFlush(connection_.display);
+}
+
+void X11SurfaceWindow::Show() {
+  if (!alive_) return;
+  shown_ = true;
+  if (width_ <= 0 || height_ <= 0) return;
+  if (!mapped_) XMapRaised(connection_.display, window_);
+  mapped_ = true;
+  XSync(connection_.display, False);
+  if (kind_ == WindowKind::Saver && !grabbed_) Grab();
+}
+
+void X11SurfaceWindow::Grab() {
+  Display* d = connection_.display;
+  const bool keyboard = GrabWithRetry(
+      [&] { return XGrabKeyboard(d, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime); });
+  const bool pointer = GrabWithRetry([&] {
+    return XGrabPointer(d, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  });
+  grabbed_ = keyboard || pointer;
+}
+
+void X11SurfaceWindow::ReleaseGrabs() {
+  if (!grabbed_) return;
+  XUngrabKeyboard(connection_.display, CurrentTime);
+  XUngrabPointer(connection_.display, CurrentTime);
+  grabbed_ = false;
+}
+
+void X11SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
+  if (!alive_) return;
+  PixelRect changed = frame_->Store(image, x, y);
+  if (!mapped_ || changed.empty()) return;
+  owner_.pacer().WaitForSlot();
+  Paint(changed);
+}
+
+void X11SurfaceWindow::Paint(const PixelRect& rect) {
+  frame_->Put(window_, owner_.gc(), rect);
+}
+
+void X11SurfaceWindow::Raise() {
+  if (alive_) XRaiseWindow(connection_.display, window_);
+}
+
+void X11SurfaceWindow::ApplyCursor(bool hidden) {
+  if (!alive_) return;
+  if (hidden)
+    XDefineCursor(connection_.display, window_, owner_.InvisibleCursor());
+  else
+    XUndefineCursor(connection_.display, window_);
+}
+
+void X11SurfaceWindow::Close() {
+  if (!alive_) return;
+  ReleaseGrabs();
+  alive_ = false;
+  mapped_ = false;
+  XDestroyWindow(connection_.display, window_);
+  XFlush(connection_.display);
+}
+
+void X11SurfaceWindow::Gone() {
+  if (!alive_) return;
+  alive_ = false;
+  mapped_ = false;
+  grabbed_ = false;
+  if (events_.destroyed) events_.destroyed();
+}
+
+void X11SurfaceWindow::HandleEvent(const XEvent& event) {
+  switch (event.type) {
+    case Expose: {
+      const XExposeEvent& e = event.xexpose;
+      PixelRect rect{e.x, e.y, std::min(e.width, frame_->width() - e.x),
+                     std::min(e.height, frame_->height() - e.y)};
+      if (alive_ && !rect.empty()) Paint(rect);
+      break;
+    }
+    case DestroyNotify:
+      if (event.xdestroywindow.window == window_) Gone();
+      break;
+    case KeyPress:
+      if (alive_ && events_.keyDown)
+        events_.keyDown(VirtualKeyFromKeysym(KeySymOf(event.xkey)),
+                        ShiftStateFromModifiers(event.xkey.state));
+      break;
+    case ButtonPress:
+      if (alive_ && events_.mouseDown)
+        events_.mouseDown(MouseButtonFromX(event.xbutton.button),
+                          ShiftStateFromModifiers(event.xbutton.state),
+                          static_cast<float>(event.xbutton.x), static_cast<float>(event.xbutton.y));
+      break;
+    case MotionNotify:
+      if (alive_ && events_.mouseMove)
+        events_.mouseMove(MouseButtonsFromModifiers(event.xmotion.state),
+                          ShiftStateFromModifiers(event.xmotion.state),
+                          static_cast<float>(event.xmotion.x), static_cast<float>(event.xmotion.y));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,65 @@
+#pragma once
+// A window of the program on X: an Xlib window that shows its frame buffer,
+// turns X input into the logic's events and, as the saver, holds keyboard and
+// pointer while it is shown.
+#include <X11/Xlib.h>
+
+#include <memory>
+
+#include "platform/windowing.h"
+#include "platform/x11/x11_frame_buffer.h"
+
+namespace platform::x11 {
+
+class X11Windowing;
+
+class X11SurfaceWindow : public SurfaceWindow {
+ public:
+  X11SurfaceWindow(X11Windowing& owner, const WindowSpec& spec, WindowEvents events);
+  ~X11SurfaceWindow() override;
+
+  Handle hWnd() const override;
+  void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void Show() override;
+  void Present(const Surface& image, int32_t x, int32_t y) override;
+
+  Window xid() const { return window_; }
+  bool alive() const { return alive_; }
+  // Size as the logic set it (the X window is at least 1 x 1).
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  int32_t style = 0;
+  // The foreign window this one was made a child of, 0 when none.
+  Window host = 0;
+
+  // Handles an event of this window. May run a handler of the logic, which may
+  // destroy this object: nothing touches it after the handler returns.
+  void HandleEvent(const XEvent& event);
+  // The window went with its host: the X window no longer exists.
+  void Gone();
+  // Destroys the X window without telling the logic.
+  void Close();
+  void Raise();
+  void ApplyCursor(bool hidden);
+  void ReleaseGrabs();
+
+ private:
+  void Grab();
+  void Paint(const PixelRect& rect);
+
+  X11Windowing& owner_;
+  const Connection& connection_;
+  WindowKind kind_;
+  uint32_t background_;
+  WindowEvents events_;
+  Window window_ = 0;
+  std::unique_ptr<FrameBuffer> frame_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool shown_ = false;
+  bool mapped_ = false;
+  bool alive_ = true;
+  bool grabbed_ = false;
+};
+
+}  // namespace platform::x11

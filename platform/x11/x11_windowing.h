@@ -1,0 +1,78 @@
+#pragma once
+// The window system on X11: the program's windows, input, timers and event
+// processing, and the window calls on any window of the display.
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/windowing.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_present_pacer.h"
+
+namespace platform::x11 {
+
+class X11SurfaceWindow;
+
+class X11Windowing : public Windowing {
+ public:
+  explicit X11Windowing(Connection connection);
+  ~X11Windowing() override;
+  X11Windowing(const X11Windowing&) = delete;
+  X11Windowing& operator=(const X11Windowing&) = delete;
+
+  int32_t ScreenWidthPx() const override { return connection_.widthPx; }
+  int32_t ScreenHeightPx() const override { return connection_.heightPx; }
+  float TwipsPerPixelX() const override;
+  float TwipsPerPixelY() const override;
+  std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowSpec& spec,
+                                                     WindowEvents events) override;
+  Handle FindWindowA(const std::u16string& title) override;
+  Handle GetDesktopWindow() override;
+  int32_t IsWindow(Handle hwnd) override;
+  int32_t GetWindowRect(Handle hwnd, Rect& rect) override;
+  int32_t GetWindowLongA(Handle hwnd, int32_t index) override;
+  int32_t SetWindowLongA(Handle hwnd, int32_t index, int32_t value) override;
+  Handle SetParent(Handle child, Handle parent) override;
+  int32_t SetWindowPos(Handle hwnd, Handle after, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                       uint32_t flags) override;
+  int32_t PostMessageA(Handle hwnd, uint32_t msg, int32_t wParam, int32_t lParam) override;
+  int32_t DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect& from, const Rect& to) override;
+  int32_t ShowCursor(int32_t show) override;
+  int32_t GetCursorPos(Point& point) override;
+  bool CaptureWindow(Handle hwnd, Surface& image) override;
+  void DoEvents() override;
+  void WaitEvents(int32_t maxMs) override;
+  TimerQueue& Timers() override { return timers_; }
+  [[noreturn]] void EndProgram() override;
+
+  // --- For the program's windows ---
+  const Connection& connection() const { return connection_; }
+  PresentPacer& pacer() { return pacer_; }
+  GC gc() const { return gc_; }
+  bool CursorHidden() const { return cursorCount_ < 0; }
+  Cursor InvisibleCursor() const { return invisibleCursor_; }
+  void Register(X11SurfaceWindow& window);
+  void Unregister(X11SurfaceWindow& window);
+
+ private:
+  X11SurfaceWindow* Own(Window window) const;
+  // An event of one of our windows, or the going of a host of one.
+  bool Concerns(const XEvent& event) const;
+  void Dispatch(const XEvent& event);
+  void RunQueuedCloses();
+  static int ToolkitEvent(int event);
+
+  Connection connection_;
+  PresentPacer pacer_;
+  GC gc_;
+  Cursor invisibleCursor_;
+  std::map<Window, X11SurfaceWindow*> windows_;
+  std::vector<Window> queuedCloses_;
+  int32_t cursorCount_ = 0;
+  TimerQueue timers_;
+};
+
+}  // namespace platform::x11

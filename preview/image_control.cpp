@@ -1,0 +1,34 @@
+#include "preview/image_control.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/numbers.h"
+
+namespace preview {
+namespace {
+
+// A position or size in whole pixels; a value no pixel grid can hold shows nothing.
+int32_t WholePixels(float v) { return platform::RoundToInt32(v).value_or(0); }
+
+}  // namespace
+
+void ImageControl::Move(float left, float top) {
+  left_ = left;
+  top_ = top;
+}
+
+void ImageControl::SetSize(float width, float height) {
+  width_ = width;
+  height_ = height;
+}
+
+void ImageControl::DrawOn(platform::Surface& window) const {
+  const int32_t width = std::min(WholePixels(width_), picture_.width());
+  const int32_t height = std::min(WholePixels(height_), picture_.height());
+  if (width <= 0 || height <= 0) return;
+  platform::BlockTransfer(window, WholePixels(left_), WholePixels(top_), width, height, picture_, 0,
+                          0);
+}
+
+}  // namespace preview

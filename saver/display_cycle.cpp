@@ -1,0 +1,97 @@
+// The saver window's load event and its endless display cycle.
+#include <cmath>
+#include <optional>
+
+#include "music/sound_02.h"
+#include "platform/bitmap_file.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text_functions.h"
+#include "saver/cls_picture.h"
+#include "saver/zolen_s.h"
+#include "startup/zolen_b.h"
+
+namespace saver {
+
+void Zolen_S::Form_Load() {
+  const float twipsX = sys_.ui.TwipsPerPixelX();
+  const float twipsY = sys_.ui.TwipsPerPixelY();
+  // 1. The window takes the screen's size in twips.
+  const float screenWidthTwips = static_cast<float>(sys_.ui.ScreenWidthPx()) * twipsX;
+  const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
+  const float windowWidthTwips = screenWidthTwips;
+  const float windowHeightTwips = screenHeightTwips;
+  // 2. The screen size in pixels, computed in single precision.
+  if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
+  if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
+  // 3. The window at (0, 0).
+  window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
+                     static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
+  // 4, 5. Display covers the window; Master has the same size.
+  display_.Move(0, 0);
+  display_.SetSize(ScreenWidthPx, ScreenHeightPx);
+  master_.SetSize(ScreenWidthPx, ScreenHeightPx);
+  // 6. The desktop snapshot on Display.
+  platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
+  platform::Surface desktop;
+  if (sys_.ui.CaptureWindow(desktopWindow, desktop)) {
+    platform::HDC desktopDc = sys_.gdi.AttachSurfaceDC(&desktop);
+    Zolen_B::ScratchResult = sys_.gdi.BitBlt(display_.hDC(), 0, 0, ScreenWidthPx, ScreenHeightPx,
+                                             desktopDc, 0, 0, platform::SRCCOPY);
+    sys_.gdi.DetachSurfaceDC(desktopDc);
+  }
+  // 7. Music.
+  if (Sound_02::BgmKind == 1) {
+    Sound_02::CDOpen(sys_);
+    timer2_.SetEnabled(true);
+  } else if (Sound_02::BgmKind == 2) {
+    const std::u16string ending = platform::UCase(platform::Right(Sound_02::BgmFile, 3));
+    if (ending == u"WAV") Sound_02::WavPlay(sys_);
+    if (ending == u"MP3") {
+      Sound_02::MP3Play(sys_);
+      timer1_.SetEnabled(true);
+    }
+  }
+  // 8. Shown, with the frozen desktop painted from the persistent image.
+  window_->Show();
+  display_.Refresh();
+  // 9. Topmost, without moving, sizing or activating.
+  Zolen_B::ScratchResult =
+      sys_.ui.SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                           platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+  // 10.
+  sys_.ui.DoEvents();
+  // 11. The cycle returns only by failing; the saver then stays on its last frame.
+  try {
+    RunSaver();
+  } catch (const platform::Failure&) {
+  }
+}
+
+void Zolen_S::RunSaver() {
+  FalloffExponent = 1;
+  const double sh = master_.ScaleHeight();
+  const double sw = master_.ScaleWidth();
+  FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
+  DrawLightField();
+  for (;;) {
+    const std::u16string path = TemporaryBitmapPath();
+    if (!platform::SaveBitmapFile(master_.Image(), platform::ToFsPath(path)))
+      throw platform::Failure("the temporary bitmap cannot be written");
+    Zolen_B::LoadPictureToDC(sys_, display_.hDC(), path);
+    sys_.random.Randomize();
+    const int coin = static_cast<int>(std::floor(sys_.random.Rnd() * 2.0f));
+    if (coin == 0) {
+      ZoomEnterH();
+      DrawLightField();
+      ZoomLeaveH();
+    } else {
+      ZoomEnterV();
+      DrawLightField();
+      ZoomLeaveV();
+    }
+  }
+}
+
+}  // namespace saver

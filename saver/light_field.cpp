@@ -1,0 +1,60 @@
+#include <vector>
+
+#include "platform/numbers.h"
+#include "platform/parallel.h"
+#include "saver/light_field_draw.h"
+#include "saver/light_field_paint.h"
+#include "saver/zolen_s.h"
+#include "startup/zolen_b.h"
+
+namespace saver {
+namespace {
+
+constexpr int32_t kMinLights = 5;
+constexpr int32_t kLightCountRange = 10;
+constexpr int32_t kMinBrightness = 55;
+constexpr int32_t kBrightnessRange = 200;
+constexpr int32_t kChannelRange = 3;
+// The step used for a Density below 1: with no positive step the grid never
+// advances (0) or stays empty (negative), and the saver would freeze or stay black.
+constexpr int16_t kDefaultCellStep = 6;
+
+}  // namespace
+
+void Zolen_S::DrawLightField() {
+  PlaceLights();
+  PaintLights();
+}
+
+void Zolen_S::PlaceLights() {
+  platform::Random& random = sys_.random;
+  random.Randomize();
+  LightCount = static_cast<float>(WholePartOfDraw(random.Rnd(), kLightCountRange) + kMinLights);
+  Brightness =
+      static_cast<int16_t>(WholePartOfDraw(random.Rnd(), kBrightnessRange) + kMinBrightness);
+  const int16_t count = platform::CInt16(LightCount);
+  for (int16_t i = 1; i <= count; ++i) {
+    random.Randomize();
+    auto& light = Lights[i];
+    light[1] = static_cast<float>(WholePartOfDraw(random.Rnd(), master_.ScaleWidth()));
+    light[2] = static_cast<float>(WholePartOfDraw(random.Rnd(), master_.ScaleHeight()));
+    light[3] = static_cast<float>(WholePartOfDraw(random.Rnd(), kChannelRange) + 1);
+  }
+}
+
+void Zolen_S::PaintLights() {
+  master_.Cls();
+  CellStep = Zolen_B::Density >= 1 ? Zolen_B::Density : kDefaultCellStep;
+  const int16_t count = platform::CInt16(LightCount);
+  std::vector<LightSource> lights;
+  lights.reserve(count);
+  for (int16_t m = 1; m <= count; ++m) {
+    lights.push_back({Lights[m][1], Lights[m][2], platform::CInt16(Lights[m][3])});
+  }
+  const LightFieldGrid grid{master_.Width(), master_.Height(), CellStep};
+  const Falloff falloff{FalloffDistance, FalloffExponent, static_cast<double>(Brightness)};
+  PaintLightField(master_.Image(), grid, lights, falloff, platform::DefaultThreadCount());
+  master_.Refresh();
+}
+
+}  // namespace saver

@@ -1,0 +1,13 @@
+#include "saver/saver_running.h"
+
+#include "startup/zolen_b.h"
+
+namespace Zolen_B {
+
+void SetSaverRunning(platform::System& sys, platform::Boolean running) {
+  const int32_t flag = static_cast<int16_t>(~running);
+  ScratchResult =
+      sys.os.SystemParametersInfoA(platform::SPI_SETSCREENSAVERRUNNING, flag, nullptr, 0);
+}
+
+}  // namespace Zolen_B

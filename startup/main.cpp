@@ -1,0 +1,68 @@
+#include "startup/main.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/ansi_text.h"
+#include "platform/numbers.h"
+#include "preview/show_preview.h"
+#include "saver/zolen_s.h"
+#include "settings_dialog/show_settings_dialog.h"
+#include "startup/command_line.h"
+#include "startup/is_win_nt.h"
+#include "startup/settings_file.h"
+#include "startup/zolen_b.h"
+
+namespace Zolen_B {
+namespace {
+
+// Preview: whatever number the handle text begins with.
+platform::Handle LenientHandle(const std::u16string& text) {
+  std::optional<int32_t> handle = platform::RoundToInt32(platform::ReadLeadingNumber(text));
+  if (!handle)
+    throw platform::ConversionError("the preview window handle \"" + platform::ToUtf8(text) +
+                                    "\" is out of range");
+  return *handle;
+}
+
+// Password change: the whole handle text must be a number.
+platform::Handle StrictHandle(const std::u16string& text) {
+  std::optional<double> number = platform::ParseNumber(text);
+  std::optional<int32_t> handle = number ? platform::RoundToInt32(*number) : std::nullopt;
+  if (!handle)
+    throw platform::ConversionError("the window handle \"" + platform::ToUtf8(text) +
+                                    "\" is not a number");
+  return *handle;
+}
+
+}  // namespace
+
+void Main(platform::System& sys, platform::Forms& forms) {
+  platform::Handle saver = sys.ui.FindWindowA(saver::kSaverCaption);
+  platform::Handle dialog = sys.ui.FindWindowA(settings_dialog::kDialogCaption);
+  if (saver != 0 || dialog != 0) sys.ui.EndProgram();
+
+  if (ModeLetter(sys.os.Command()) == u"P") {
+    preview::ShowPreview(sys, forms, LenientHandle(HandleText(sys.os.Command())));
+    return;
+  }
+
+  LoadSettings(sys);
+
+  if (ModeLetter(sys.os.Command()) == u"A") {
+    if (IsWinNT(sys) == platform::kFalse)
+      ScratchResult =
+          sys.os.PwdChangePasswordA("SCRSAVE", StrictHandle(HandleText(sys.os.Command())), 0, 0);
+    sys.ui.EndProgram();
+  }
+  if (ModeLetter(sys.os.Command()) == u"C") {
+    settings_dialog::ShowSettingsDialogModal(sys);
+    sys.ui.EndProgram();
+  }
+  if (!sys.os.Command().empty() && ModeLetter(sys.os.Command()) != u"S") sys.ui.EndProgram();
+
+  if (ModeLetter(sys.os.Command()) == u"S") CursorState = sys.ui.ShowCursor(0);
+  forms.Add(std::make_unique<saver::Zolen_S>(sys))->Form_Load();
+}
+
+}  // namespace Zolen_B

@@ -1,0 +1,83 @@
+#include "startup/settings_file.h"
+
+#include <cmath>
+#include <optional>
+
+#include "music/sound_02.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "startup/zolen_b.h"
+
+namespace Zolen_B {
+namespace {
+
+constexpr std::size_t kValueBufferSize = 256;
+constexpr std::size_t kNameBufferLength = 128;
+
+// "Number, floored, 16-bit": nullopt when the text is not a number or the
+// floored value is out of range.
+std::optional<int16_t> FlooredNumber(const std::u16string& text) {
+  std::optional<double> number = platform::ParseNumber(text);
+  if (!number) return std::nullopt;
+  return platform::FloorToInt16(*number);
+}
+
+// A name as the system reads it from its fixed 128-character buffer: the name
+// and a NUL, padded or cut, read up to the first NUL.
+std::string NameBuffer(const std::u16string& name) {
+  return platform::ToAnsi(
+      platform::UpToNul(platform::FixedLength(name + u'\0', kNameBufferLength)));
+}
+
+void AssignNumber(int16_t& global, const std::u16string& value, int16_t whenEmpty) {
+  if (value.empty()) {
+    global = whenEmpty;
+    return;
+  }
+  if (std::optional<int16_t> number = FlooredNumber(value)) global = *number;
+}
+
+}  // namespace
+
+std::u16string SettingsFilePath(platform::System& sys) {
+  return platform::JoinPath(sys.os.AppPath(), kSettingsFileName);
+}
+
+std::u16string ReadIni(const std::u16string& section, const std::u16string& key,
+                       const std::u16string& path) {
+  char buffer[kValueBufferSize] = {};
+  platform::GetPrivateProfileString(platform::ToAnsi(section), platform::ToAnsi(key), "", buffer,
+                                    kValueBufferSize, platform::ToFsPath(path));
+  return platform::FromAnsi(platform::UpToNul(std::string_view(buffer, kValueBufferSize)));
+}
+
+bool WriteIni(const std::u16string& section, const std::u16string& key,
+              const std::u16string& value, const std::u16string& path) {
+  return platform::WritePrivateProfileString(NameBuffer(section), NameBuffer(key),
+                                             platform::ToAnsi(value), platform::ToFsPath(path));
+}
+
+platform::Boolean FileExists(const std::u16string& path) {
+  std::u16string copy = path;
+  if (!copy.empty() && (copy.back() == u'\\' || copy.back() == u'/')) copy.pop_back();
+  if (copy.empty()) return platform::kFalse;
+  return platform::ToBoolean(platform::CanOpenForReading(platform::ToFsPath(copy)));
+}
+
+void LoadSettings(platform::System& sys) {
+  AssignNumber(Sound_02::BgmKind, ReadIni(kSection, kKeyBgmKind, SettingsFilePath(sys)), 0);
+  AssignNumber(Sound_02::BgmRepeat, ReadIni(kSection, kKeyBgmRepeat, SettingsFilePath(sys)), 0);
+
+  std::u16string file = ReadIni(kSection, kKeyBgmFile, SettingsFilePath(sys));
+  Sound_02::BgmFile = file;
+  if (file.empty() || FileExists(Sound_02::BgmFile) == platform::kFalse) {
+    Sound_02::BgmFile.clear();
+    if (Sound_02::BgmKind == 2) Sound_02::BgmKind = 0;
+  }
+
+  AssignNumber(Density, ReadIni(kSection, kKeyDensity, SettingsFilePath(sys)), 6);
+}
+
+}  // namespace Zolen_B

@@ -1,0 +1,33 @@
+#pragma once
+// The settings file Zolen.ini beside the program.
+#include <string>
+
+#include "platform/system.h"
+#include "platform/types.h"
+
+namespace Zolen_B {
+
+inline constexpr char16_t kSettingsFileName[] = u"Zolen.ini";
+inline constexpr char16_t kSection[] = u"Section";
+inline constexpr char16_t kKeyBgmKind[] = u"BGM区分";
+inline constexpr char16_t kKeyBgmRepeat[] = u"BGMﾘﾋﾟｰﾄ";
+inline constexpr char16_t kKeyBgmFile[] = u"BGMﾌｧｲﾙ";
+inline constexpr char16_t kKeyDensity[] = u"描画密度";
+
+// The full path of the settings file in the program's folder.
+std::u16string SettingsFilePath(platform::System& sys);
+
+// Fills BgmKind, BgmRepeat, BgmFile and Density from the settings file.
+void LoadSettings(platform::System& sys);
+// The value of `key` in `section`, at most 255 bytes; empty when the file, the
+// section or the key is missing.
+std::u16string ReadIni(const std::u16string& section, const std::u16string& key,
+                       const std::u16string& path);
+// Writes one key. Returns false when the file could not be written (the file on
+// disk then stays as it was).
+bool WriteIni(const std::u16string& section, const std::u16string& key,
+              const std::u16string& value, const std::u16string& path);
+// True (-1) when the file can be opened for reading.
+platform::Boolean FileExists(const std::u16string& path);
+
+}  // namespace Zolen_B

@@ -1,0 +1,173 @@
+"""Background music heard through a private PulseAudio null sink.
+
+The saver plays a WAV file in a loop and restarts an MP3 file when it ends; a
+key stops the sound as the saver ends.  The audio-CD player plays a generated
+disc image through the cdaudio device (in the small probe program, as there
+is no drive here), and the next-track key moves to the next track's tone.
+"""
+
+import os
+import shutil
+import subprocess
+import threading
+import time
+import unittest
+from pathlib import Path
+
+import harness
+
+RATE = 16000
+WINDOW = RATE // 20  # 50 ms
+FILE_TONE = 660.0
+CD_TONES = (440.0, 880.0)
+# tone_power of a sine at half scale is about 0.06; other tones and silence stay far below.
+TONE_ON = 0.005
+
+
+def tone_windows(samples, frequency):
+    """For each 50 ms window of the recording: does it carry `frequency`?"""
+    return [harness.tone_power(samples[i:i + WINDOW], RATE, frequency) > TONE_ON
+            for i in range(0, len(samples) - WINDOW + 1, WINDOW)]
+
+
+def runs(flags):
+    """(start, length) in windows of each run of True."""
+    found, start = [], None
+    for i, flag in enumerate(flags + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            found.append((start, i - start))
+            start = None
+    return found
+
+
+def seconds(windows):
+    return windows * WINDOW / RATE
+
+
+def sox(*args):
+    subprocess.run(["sox", *map(str, args)], check=True, capture_output=True)
+
+
+class Recorder(threading.Thread):
+    """Records the sink's monitor in the background, noting when it began."""
+
+    def __init__(self, session, duration):
+        super().__init__(daemon=True)
+        self.session, self.duration = session, duration
+        self.samples = None
+
+    def run(self):
+        self.started = time.monotonic()
+        self.samples = self.session.sound.record(self.duration)
+
+
+class MusicFileTest(unittest.TestCase):
+    def saver(self, session, music_file):
+        folder = session.program_folder({"BGM区分": 2, "BGMﾘﾋﾟｰﾄ": 0, "BGMﾌｧｲﾙ": str(music_file)})
+        proc = session.start(["/S"], folder)
+        harness.wait_until(lambda: session.find_windows(harness.SAVER_TITLE), 15, "the saver window")
+        return proc
+
+    def end_saver(self, session, proc):
+        session.xdotool("key", "space")
+        self.assertEqual(session.wait_exit(proc, 10), 0)
+
+    def test_wav_file_plays_over_and_over(self):
+        with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            wav = x.tmp / "tone.wav"
+            sox("-n", "-r", 44100, "-c", 1, "-b", 16, wav, "synth", 0.4, "sine", FILE_TONE,
+                "vol", 0.5, "pad", 0, 0.3)
+            proc = self.saver(x, wav)
+            bursts = runs(tone_windows(x.sound.record(6), FILE_TONE))
+            self.end_saver(x, proc)
+        # A 0.4 s tone with 0.3 s of silence after it, heard again and again.
+        whole = [length for start, length in bursts[1:-1]]
+        self.assertGreaterEqual(len(whole), 3, bursts)
+        for length in whole:
+            self.assertAlmostEqual(seconds(length), 0.4, delta=0.15, msg=bursts)
+
+    def test_mp3_file_starts_again_within_a_second_of_its_end(self):
+        if shutil.which("lame") is None:
+            self.fail("lame is missing (scripts/debian-packages.txt)")
+        with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            wav = x.tmp / "tone.wav"
+            mp3 = x.tmp / "My Music" / "tone one.mp3"
+            mp3.parent.mkdir()
+            sox("-n", "-r", 44100, "-c", 2, "-b", 16, wav, "synth", 1.0, "sine", FILE_TONE, "vol", 0.5)
+            subprocess.run(["lame", "--quiet", "-b", "128", str(wav), str(mp3)], check=True)
+            proc = self.saver(x, mp3)
+            bursts = runs(tone_windows(x.sound.record(8), FILE_TONE))
+            self.end_saver(x, proc)
+        self.assertGreaterEqual(len(bursts), 3, bursts)
+        for (start, length), (next_start, _) in zip(bursts, bursts[1:]):
+            gap = seconds(next_start - start - length)
+            self.assertLess(gap, 1.3, bursts)
+        for start, length in bursts[1:-1]:
+            self.assertAlmostEqual(seconds(length), 1.0, delta=0.2, msg=bursts)
+
+    def test_a_key_stops_the_sound_as_the_saver_ends(self):
+        with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            wav = x.tmp / "tone.wav"
+            sox("-n", "-r", 44100, "-c", 1, "-b", 16, wav, "synth", 0.5, "sine", FILE_TONE, "vol", 0.5)
+            proc = self.saver(x, wav)
+            recorder = Recorder(x, 7)
+            recorder.start()
+            time.sleep(4)
+            pressed = time.monotonic()
+            self.end_saver(x, proc)
+            recorder.join(15)
+        heard = tone_windows(recorder.samples, FILE_TONE)
+        key_at = int((pressed - recorder.started) * RATE / WINDOW)
+        self.assertTrue(any(heard[key_at - 20:key_at]), "no sound before the key")
+        last = max(i for i, on in enumerate(heard) if on)
+        self.assertLess(seconds(last - key_at), 0.5, "the sound went on after the key")
+        self.assertFalse(any(heard[last + 1:]))
+
+
+class CdImageTest(unittest.TestCase):
+    def probe(self):
+        build = os.environ.get("ZOLEN_BUILD_DIR")
+        probe = Path(build) / "tests" / "unit" / "cd_tone_probe" if build else None
+        if probe is None or not probe.is_file():
+            raise unittest.SkipTest("ZOLEN_BUILD_DIR has no tests/unit/cd_tone_probe")
+        return probe
+
+    def disc_image(self, folder, track_seconds):
+        """A BIN/CUE image with one track per tone of CD_TONES."""
+        cue, start = ['FILE "disc.bin" BINARY'], 0
+        with open(folder / "disc.bin", "wb") as image:
+            for number, tone in enumerate(CD_TONES, 1):
+                raw = folder / f"track{number}.raw"
+                sox("-n", "-r", 44100, "-c", 2, "-b", 16, "-e", "signed-integer", "-L", "-t", "raw", raw,
+                    "synth", track_seconds, "sine", tone, "vol", 0.3)
+                image.write(raw.read_bytes())
+                cue += [f"  TRACK {number:02d} AUDIO",
+                        f"    INDEX 01 {start // 4500:02d}:{start // 75 % 60:02d}:{start % 75:02d}"]
+                start += track_seconds * 75
+        (folder / "disc.cue").write_text("\n".join(cue) + "\n")
+        return folder / "disc.cue"
+
+    def test_cd_image_is_heard_and_next_track_moves_to_its_tone(self):
+        probe = self.probe()
+        with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            cue = self.disc_image(x.tmp, 10)
+            proc = x.spawn([probe, cue, "wait:4", "next", "wait:3", "stop", "wait:1"], "probe")
+            samples = x.sound.record(9.5)
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+            report = x.log("probe", "out")
+        self.assertIn("next 2", report)
+        first = runs(tone_windows(samples, CD_TONES[0]))
+        second = runs(tone_windows(samples, CD_TONES[1]))
+        self.assertTrue(first, "the first track was not heard")
+        self.assertTrue(second, "the second track was not heard")
+        first_end = first[-1][0] + first[-1][1]
+        self.assertLessEqual(first_end, second[0][0] + 1, (first, second))
+        self.assertGreater(seconds(second[0][1]), 2.0, second)
+        # Stopped: silence to the end.
+        self.assertLess(second[-1][0] + second[-1][1], len(tone_windows(samples, CD_TONES[1])) - 10)
+
+
+if __name__ == "__main__":
+    unittest.main()

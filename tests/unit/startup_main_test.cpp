@@ -1,0 +1,135 @@
+#include "startup/main.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/numbers.h"
+#include "startup/is_win_nt.h"
+#include "test_program.h"
+
+namespace {
+
+using platform::fake::ProgramEnded;
+
+class MainTest : public testing::Test {
+ protected:
+  int FindWindowCalls() const {
+    return static_cast<int>(std::count(p.ui.calls.begin(), p.ui.calls.end(), "FindWindowA"));
+  }
+  bool WindowCreated() const {
+    return std::find(p.ui.calls.begin(), p.ui.calls.end(), "CreateSurfaceWindow") !=
+           p.ui.calls.end();
+  }
+  TestProgram p;
+  platform::Forms forms;
+};
+
+TEST_F(MainTest, AnotherInstanceEndsEveryModeBeforeTheSettingsAreRead) {
+  for (const char16_t* title : {u"Zolen_Main", u"Zolenの設定"}) {
+    for (const char16_t* command : {u"", u"/s", u"/c", u"/p 5", u"/a 5", u"/x"}) {
+      TestProgram q;
+      platform::Forms f;
+      q.ui.AddForeignWindow(title, {0, 0, 10, 10});
+      q.os.command = command;
+      EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
+      EXPECT_EQ(std::count(q.ui.calls.begin(), q.ui.calls.end(), "FindWindowA"), 2);
+      EXPECT_EQ(Zolen_B::Density, 0) << "settings were read";
+      EXPECT_TRUE(f.DropUnloaded());
+    }
+  }
+}
+
+TEST_F(MainTest, AWindowOfTheProgramThatIsNotTopLevelDoesNotCount) {
+  p.ui.AddForeignWindow(u"Zolen_Main", {0, 0, 10, 10}, /*topLevel=*/false);
+  p.os.command = u"/x";
+  EXPECT_THROW(Zolen_B::Main(p.sys, forms), ProgramEnded);
+  EXPECT_EQ(Zolen_B::Density, 6) << "the settings are read, so the test passed";
+}
+
+TEST_F(MainTest, UnknownModesReadTheSettingsAndEndWithoutAWindow) {
+  for (const char16_t* command : {u"/x 5", u"s", u"/"}) {
+    TestProgram q;
+    platform::Forms f;
+    q.os.command = command;
+    EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
+    EXPECT_EQ(Zolen_B::Density, 6);
+    EXPECT_EQ(std::count(q.ui.calls.begin(), q.ui.calls.end(), "CreateSurfaceWindow"), 0);
+    EXPECT_TRUE(q.ui.showCursorArgs.empty());
+  }
+}
+
+TEST_F(MainTest, SaverSwitchHidesTheCursorAndKeepsTheCount) {
+  for (const char16_t* command : {u"/s", u"/S", u"-s", u"xs"}) {
+    TestProgram q;
+    platform::Forms f;
+    q.os.command = command;
+    q.ui.QueueKey('A');  // ends the saver at the first transition frame
+    EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
+    ASSERT_GE(q.ui.showCursorArgs.size(), 1u);
+    EXPECT_EQ(q.ui.showCursorArgs.front(), 0);
+    EXPECT_EQ(q.ui.cursorCount, 0) << "hidden at start, shown again at the end";
+    EXPECT_EQ(Zolen_B::Density, 6);
+  }
+}
+
+TEST_F(MainTest, EmptyCommandLineStartsTheSaverWithTheCursorVisible) {
+  p.ui.QueueKey('A');
+  EXPECT_THROW(Zolen_B::Main(p.sys, forms), ProgramEnded);
+  EXPECT_TRUE(WindowCreated());
+  EXPECT_TRUE(p.ui.showCursorArgs.empty());
+  EXPECT_FALSE(Zolen_B::CursorState.has_value());
+}
+
+TEST_F(MainTest, PasswordChangeOnThe9xFamilyUsesTheStrictHandle) {
+  p.os.platformId = 1;
+  p.os.command = u"/a 567";
+  EXPECT_THROW(Zolen_B::Main(p.sys, forms), ProgramEnded);
+  ASSERT_EQ(p.os.pwdChangeCalls.size(), 1u);
+  EXPECT_EQ(p.os.pwdChangeCalls[0].registryKey, "SCRSAVE");
+  EXPECT_EQ(p.os.pwdChangeCalls[0].parent, 567);
+  EXPECT_EQ(p.os.pwdChangeCalls[0].reserved1, 0);
+  EXPECT_EQ(p.os.pwdChangeCalls[0].reserved2, 0);
+  EXPECT_EQ(Zolen_B::Density, 6);
+}
+
+TEST_F(MainTest, PasswordChangeOnTheNTFamilyOnlyReadsTheSettings) {
+  p.os.command = u"/a 567";
+  EXPECT_THROW(Zolen_B::Main(p.sys, forms), ProgramEnded);
+  EXPECT_TRUE(p.os.pwdChangeCalls.empty());
+  EXPECT_EQ(Zolen_B::Density, 6);
+}
+
+TEST_F(MainTest, PasswordChangeWithAHandleThatIsNoNumberIsAConversionError) {
+  for (const char16_t* command : {u"/a", u"/a 12x", u"/a 99999999999"}) {
+    TestProgram q;
+    platform::Forms f;
+    q.os.platformId = 1;
+    q.os.command = command;
+    EXPECT_THROW(Zolen_B::Main(q.sys, f), platform::ConversionError);
+    EXPECT_TRUE(q.os.pwdChangeCalls.empty());
+  }
+}
+
+TEST_F(MainTest, PreviewHandleOutOfTheIntegerRangeIsAConversionError) {
+  p.os.command = u"/p 99999999999";
+  EXPECT_THROW(Zolen_B::Main(p.sys, forms), platform::ConversionError);
+  EXPECT_EQ(Zolen_B::Density, 0) << "preview mode reads no settings";
+}
+
+TEST(IsWinNT, TellsTheFamilyFromTheVersionQuery) {
+  struct Case {
+    uint32_t platformId;
+    int32_t result;
+    platform::Boolean expected;
+  } cases[] = {{2, 1, platform::kTrue}, {1, 1, platform::kFalse}, {0, 1, platform::kFalse},
+               {2, 0, platform::kFalse}, {2, 2, platform::kFalse}};
+  for (const Case& c : cases) {
+    TestProgram p;
+    p.os.platformId = c.platformId;
+    p.os.versionResult = c.result;
+    EXPECT_EQ(Zolen_B::IsWinNT(p.sys), c.expected);
+  }
+}
+
+}  // namespace
