@@ -7,8 +7,12 @@
 // too, with its random light counts. Kernel: for every cell and light only the
 // square root and the two divisions, summed per cell, over the same cells and
 // the same column split among the same threads.
+//
+// Wall times are compared; on a shared machine run with
+// --benchmark_repetitions=5 or so: the ratios take each one's fastest run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,14 +131,16 @@ std::string Name(const char* what, const Size& size, int16_t density, unsigned t
          "/density:" + std::to_string(density) + "/threads:" + std::to_string(threads);
 }
 
-// Keeps every run's wall time per iteration, for the ratios printed at the end.
+// Keeps each benchmark's wall time per iteration, the fastest of its
+// repetitions (the least disturbed by other load), for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const auto [it, fresh] = seconds_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+      if (!fresh) it->second = std::min(it->second, run.GetAdjustedRealTime());
     }
   }
 

@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,14 +146,18 @@ void RawWriteRead(benchmark::State& state, Size size, bool sync) {
 void RawWriteReadPlain(benchmark::State& state, Size size) { RawWriteRead(state, size, false); }
 void RawWriteReadSynced(benchmark::State& state, Size size) { RawWriteRead(state, size, true); }
 
-// Keeps every run's wall time per iteration, for the ratios printed at the end.
+// Keeps every run's wall time per iteration, for the ratios printed at the end
+// (the median over repetitions: --benchmark_repetitions=5 steadies them).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+      else if (run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
     }
   }
 
@@ -170,15 +176,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   void Ratio(const std::string& a, const std::string& b) const {
-    const auto ta = seconds_.find(a + "/real_time");
-    const auto tb = seconds_.find(b + "/real_time");
-    if (ta == seconds_.end() || tb == seconds_.end()) return;
-    const double ratio = ta->second / tb->second;
+    const std::optional<double> ta = Time(a + "/real_time");
+    const std::optional<double> tb = Time(b + "/real_time");
+    if (!ta || !tb) return;
+    const double ratio = *ta / *tb;
     std::printf("  %-32s / %-32s %6.3f  %s\n", a.c_str(), b.c_str(), ratio,
                 ratio <= 2 ? "meets target" : "MISSES TARGET");
   }
 
-  std::map<std::string, double> seconds_;
+  // The median over the repetitions.
+  std::optional<double> Time(const std::string& name) const {
+    if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
+    const auto runs = times_.find(name);
+    if (runs == times_.end()) return std::nullopt;
+    std::vector<double> times = runs->second;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+
+  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace

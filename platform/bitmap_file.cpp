@@ -48,14 +48,17 @@ uint32_t Load32(const uint8_t* p) {
   return v;
 }
 
+void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
 void EncodeRow24(const uint32_t* in, uint8_t* out, int64_t width) {
   int64_t x = 0;
   if constexpr (kLittleEndian) {
     for (; x + 4 <= width; x += 4, out += 12) {
       const uint32_t p0 = in[x] & 0xFFFFFF, p1 = in[x + 1] & 0xFFFFFF;
       const uint32_t p2 = in[x + 2] & 0xFFFFFF, p3 = in[x + 3] & 0xFFFFFF;
-      const uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
-      std::memcpy(out, words, 12);
+      Store32(out, p0 | p1 << 24);
+      Store32(out + 4, p1 >> 8 | p2 << 16);
+      Store32(out + 8, p2 >> 16 | p3 << 8);
     }
   }
   for (; x < width; ++x, out += 3) {
@@ -70,12 +73,17 @@ uint32_t BytesToPixel(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16);
 }
 
-// The last pixel of a row is read byte by byte: a word read there could pass
-// the end of the file.
 void DecodeRow24(const uint8_t* in, uint32_t* out, int64_t width) {
   int64_t x = 0;
-  if constexpr (kLittleEndian)
-    for (; x + 1 < width; ++x, in += 3) out[x] = Load32(in) & 0xFFFFFF;
+  if constexpr (kLittleEndian) {
+    for (; x + 4 <= width; x += 4, in += 12) {
+      const uint32_t w0 = Load32(in), w1 = Load32(in + 4), w2 = Load32(in + 8);
+      out[x] = w0 & 0xFFFFFF;
+      out[x + 1] = (w0 >> 24 | w1 << 8) & 0xFFFFFF;
+      out[x + 2] = (w1 >> 16 | w2 << 16) & 0xFFFFFF;
+      out[x + 3] = w2 >> 8;
+    }
+  }
   for (; x < width; ++x, in += 3) out[x] = BytesToPixel(in);
 }
 
@@ -158,7 +166,9 @@ bool DecodeBitmap(const uint8_t* file, size_t fileSize, Surface& image, std::str
   if (rowBytes * height > static_cast<int64_t>(fileSize - pixelOffset))
     return Reject(error, "the file is truncated: its pixel data is incomplete");
 
-  image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  // Every pixel is decoded below; an image of the right size needs no clearing.
+  if (image.width() != width || image.height() != height)
+    image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
   const bool topDown = signedHeight < 0;
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* in = file + pixelOffset + y * rowBytes;

@@ -132,11 +132,6 @@ int32_t CInt32(double v) {
   return *r;
 }
 
-// Accepted: blanks and tabs around the number; one '+' or '-'; decimal digits,
-// where a ',' between two digits of the whole part groups thousands; '.' as the
-// decimal separator (the forms "5." and ".5" included); an exponent E or D with
-// an optional sign; or "&H" / "&O" with hexadecimal / octal digits. Nothing else
-// may follow. Full-width digits and other locales' separators are not numbers.
 std::optional<double> ParseNumber(std::u16string_view text) {
   std::size_t pos = 0;
   std::size_t end = text.size();

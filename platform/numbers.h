@@ -31,11 +31,18 @@ int32_t CInt32(double v);
 // The locale-aware reading of a whole text as a number: blanks around, a sign,
 // digits with an optional fraction and exponent. nullopt when the text is not a
 // number (the empty text included).
+// Accepted: blanks and tabs around the number; one '+' or '-'; decimal digits,
+// where a ',' between two digits of the whole part groups thousands; '.' as the
+// decimal separator ("5." and ".5" included); an exponent E or D with an
+// optional sign; or "&H" / "&O" with hexadecimal / octal digits, read as their
+// unsigned value. Nothing else may follow. Full-width digits and other locales'
+// separators are not numbers. A value beyond the double range is infinite.
 std::optional<double> ParseNumber(std::u16string_view text);
 
 // The lenient leading-number reading: blanks, tabs and line feeds anywhere are
-// ignored, &H / &O read hexadecimal / octal, reading stops at the first character
-// that cannot continue the number, no number gives 0.
+// ignored, &H / &O read hexadecimal / octal (unsigned), an exponent is E or D,
+// reading stops at the first character that cannot continue the number, no
+// number gives 0.
 double ReadLeadingNumber(std::u16string_view text);
 
 // The "##" pattern: 0 gives the empty text, other values their digits (a

@@ -42,7 +42,8 @@ void ShowPreview(platform::System& sys, platform::Forms& forms, platform::Handle
   Zolen_R* form = forms.Add(std::make_unique<Zolen_R>(sys));
   // 4. A child window of the host.
   const int32_t style = ui.GetWindowLongA(form->hWnd(), platform::GWL_STYLE);
-  Zolen_B::ScratchResult = ui.SetWindowLongA(form->hWnd(), platform::GWL_STYLE, style | platform::WS_CHILD);
+  Zolen_B::ScratchResult =
+      ui.SetWindowLongA(form->hWnd(), platform::GWL_STYLE, style | platform::WS_CHILD);
   Zolen_B::ScratchResult = ui.SetParent(form->hWnd(), host);
   // 5.
   form->Move(0, 0, widthTwips, heightTwips);

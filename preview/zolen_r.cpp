@@ -50,13 +50,11 @@ void Zolen_R::Move(float left, float top, float width, float height) {
   heightPx_ = PixelsOf(height, twipsPerPixelY);
   window_->SetBounds(PixelsOf(left, twipsPerPixelX), PixelsOf(top, twipsPerPixelY), widthPx_,
                      heightPx_);
-  if (shown_) Present();
 }
 
 void Zolen_R::Show() {
   Present();
   window_->Show();
-  shown_ = true;
 }
 
 void Zolen_R::Present() {

@@ -1,6 +1,7 @@
 #pragma once
 // The preview window: a black window holding the still picture Img_Prev, made a
 // child of the host window that asked for the preview.
+#include <cstdint>
 #include <memory>
 
 #include "platform/forms.h"
@@ -20,7 +21,8 @@ class Zolen_R : public platform::Form {
   platform::Handle hWnd() const;
   // Position and size in twips; the window itself is sized in whole pixels.
   void Move(float left, float top, float width, float height);
-  // Shows the window, not modally, with Img_Prev drawn on black.
+  // Shows the window, not modally, with Img_Prev drawn on black at the size
+  // and place they have now.
   void Show();
 
   // Unloads the form: runs Form_Unload, then the form is gone.
@@ -38,7 +40,6 @@ class Zolen_R : public platform::Form {
   ImageControl imgPrev_;
   int32_t widthPx_ = 0;
   int32_t heightPx_ = 0;
-  bool shown_ = false;
 };
 
 }  // namespace preview

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 constexpr double kChannelLimit = 255;
 constexpr int kChannels = 3;
 // Columns are computed a block at a time, then written row by row.
-constexpr int32_t kBlockColumns = 32;
+constexpr int32_t kBlockColumns = 128;
 
 // Number of grid lines 1, 1 + step, ... that do not pass `bound`.
 int32_t GridLines(int32_t bound, int32_t step) { return bound < 1 ? 0 : (bound - 1) / step + 1; }
@@ -80,15 +81,18 @@ void AddLight(double* sums, const double* ys, int32_t rows, int32_t step, double
   AddFalloff(sums, ys, corner + 1, rows, dxSquared, ly, f, power);
 }
 
-// A channel sum as a colour part: above 255 it becomes 255, then it is rounded
-// half to even. Adding and taking away 2^52 leaves the nearest whole number,
-// ties to even, in the default rounding mode, and vectorises where nearbyint
-// does not. The lower bound keeps the conversion defined for any sum.
-int32_t ChannelLevel(double sum) {
+// A channel sum above 255 becomes 255. The lower bound keeps the later
+// conversion defined for any sum; quiet comparisons keep the loop vectorised.
+double ClippedSum(double sum) {
+  const double positive = std::isgreater(sum, 0.0) ? sum : 0.0;
+  return std::isless(positive, kChannelLimit) ? positive : kChannelLimit;
+}
+
+// A clipped sum rounded half to even: adding 2^52 rounds it to a whole number
+// in the default rounding mode (ties to even), which then fills the low bits.
+int32_t ChannelLevel(double clipped) {
   constexpr double kRoundingShift = 0x1p52;
-  const double positive = sum > 0 ? sum : 0;
-  const double clipped = positive < kChannelLimit ? positive : kChannelLimit;
-  return static_cast<int32_t>((clipped + kRoundingShift) - kRoundingShift);
+  return static_cast<int32_t>(std::bit_cast<uint64_t>(clipped + kRoundingShift) & 0xFF);
 }
 
 struct BlockScratch {
@@ -100,6 +104,7 @@ struct BlockScratch {
   std::vector<double> ys;
   std::array<std::vector<double>, kChannels> sums;
   std::vector<uint32_t> pixels;  // row after row, kBlockColumns to a row
+  std::vector<uint32_t> run;     // one pixel row of a block
 };
 
 // The pixel values of the cells of the column at `x`, top to bottom, one in
@@ -116,9 +121,14 @@ void ComputeColumn(BlockScratch& scratch, uint32_t* pixels, int32_t x, int32_t r
       AddLight(sums.data(), scratch.ys.data(), rows, step, dx * dx, cl.y[m], falloff, power);
     }
   }
-  const double* r = scratch.sums[0].data();
-  const double* g = scratch.sums[1].data();
-  const double* b = scratch.sums[2].data();
+  double* __restrict r = scratch.sums[0].data();
+  double* __restrict g = scratch.sums[1].data();
+  double* __restrict b = scratch.sums[2].data();
+  for (int32_t j = 0; j < rows; ++j) {
+    r[j] = ClippedSum(r[j]);
+    g[j] = ClippedSum(g[j]);
+    b[j] = ClippedSum(b[j]);
+  }
   for (int32_t j = 0; j < rows; ++j) {
     pixels[static_cast<size_t>(j) * kBlockColumns] = platform::ToPixel(
         platform::RGB(ChannelLevel(r[j]), ChannelLevel(g[j]), ChannelLevel(b[j])));
@@ -128,25 +138,26 @@ void ComputeColumn(BlockScratch& scratch, uint32_t* pixels, int32_t x, int32_t r
 // Writes the cells of columns [first, end) as boxes of step x step pixels from
 // their corners, clipped to the image: the image one box per cell would give.
 // Cells tile the grid, so all pixel rows of a cell row are the same run of
-// colours; the first is filled and copied to the others.
-void WriteCells(platform::Surface& image, const uint32_t* pixels, int32_t first, int32_t end,
-                int32_t rows, int32_t step) {
+// colours: it is built once in `run` and copied into each of them.
+void WriteCells(platform::Surface& image, std::vector<uint32_t>& run, const uint32_t* pixels,
+                int32_t first, int32_t end, int32_t rows, int32_t step) {
   const int64_t width = image.width();
   const int64_t height = image.height();
   const int64_t left = 1 + static_cast<int64_t>(first) * step;
   const int64_t right = std::min<int64_t>(1 + static_cast<int64_t>(end) * step, width);
   if (left >= right) return;
+  run.resize(static_cast<size_t>(right - left));
   for (int32_t j = 0; j < rows; ++j) {
     const int64_t top = 1 + static_cast<int64_t>(j) * step;
     const int64_t bottom = std::min<int64_t>(top + step, height);
     if (top >= bottom) return;
-    uint32_t* run = image.row(static_cast<int32_t>(top));
     const uint32_t* cells = pixels + static_cast<size_t>(j) * kBlockColumns;
-    int64_t x = left;
-    for (int32_t i = 0; i < end - first && x < right; ++i, x += step)
-      std::fill_n(run + x, std::min<int64_t>(step, right - x), cells[i]);
-    for (int64_t y = top + 1; y < bottom; ++y)
-      std::copy(run + left, run + right, image.row(static_cast<int32_t>(y)) + left);
+    const int64_t length = right - left;
+    int64_t x = 0;
+    for (int32_t i = 0; x < length; ++i, x += step)
+      std::fill_n(run.data() + x, std::min<int64_t>(step, length - x), cells[i]);
+    for (int64_t y = top; y < bottom; ++y)
+      std::copy(run.begin(), run.end(), image.row(static_cast<int32_t>(y)) + left);
   }
 }
 
@@ -161,7 +172,7 @@ void PaintColumns(platform::Surface& image, int32_t firstColumn, int32_t endColu
       uint32_t* pixels = scratch.pixels.data() + (i - block);
       ComputeColumn(scratch, pixels, 1 + i * step, rows, step, lights, falloff, power);
     }
-    WriteCells(image, scratch.pixels.data(), block, blockEnd, rows, step);
+    WriteCells(image, scratch.run, scratch.pixels.data(), block, blockEnd, rows, step);
   }
 }
 

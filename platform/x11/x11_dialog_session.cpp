@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ansi_text.h"
 #include "platform/x11/x11_dialog_peers.h"
@@ -74,6 +75,10 @@ void DialogSession::Create() {
   // unmapped until the modal show.
   window->show();
   XWithdrawWindow(fl_display, fl_xid(window), fl_screen);
+  // The classic title property in a form every client can decode.
+  const std::string title = ToUtf8(form.caption);
+  Xutf8SetWMProperties(fl_display, fl_xid(window), title.c_str(), title.c_str(), nullptr, 0,
+                       nullptr, nullptr, nullptr);
   XSync(fl_display, False);
   form.hWnd = static_cast<Handle>(fl_xid(window));
 }

@@ -41,8 +41,7 @@ bool GrabWithRetry(GrabCall grab) {
 KeySym KeySymOf(const XKeyEvent& event) {
   XKeyEvent copy = event;
   KeySym unshifted = XLookupKeysym(&copy, 0);
-  if (!IsKeypadKey(unshifted) && !(unshifted >= XK_KP_Home && unshifted <= XK_KP_Delete))
-    return unshifted;
+  if (!IsKeypadKey(unshifted)) return unshifted;
   // The keypad follows Num Lock: digits when it is on, cursor keys when off.
   KeySym withModifiers = NoSymbol;
   char ignored[8];

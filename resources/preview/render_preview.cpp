@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!WriteReplacing(picture, [&](std::ostream& out) {
-        out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        out.write(reinterpret_cast<const char*>(jpeg.data()),
+                  static_cast<std::streamsize>(jpeg.size()));
       })) {
     std::cerr << "zolen_render_preview: cannot write " << picture << "\n";
     return 1;

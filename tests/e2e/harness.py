@@ -415,6 +415,7 @@ class XSession:
       env      -- os.environ with DISPLAY (and PULSE_SERVER etc. with sound) set
       tmp      -- a private temporary folder (Path), removed on exit
       sound    -- the SoundServer, or None
+      server   -- the Xvfb process (Popen)
     Every process started through `spawn`/`start` runs in its own process
     group; on exit each group gets SIGTERM, then SIGKILL.
     """
@@ -429,6 +430,7 @@ class XSession:
         self.env = None
         self.tmp = None
         self.sound = None
+        self.server = None
         self._processes = []
         self._logs = []
         self._undo = []
@@ -458,7 +460,7 @@ class XSession:
     def _start_x(self):
         read_end, write_end = os.pipe()
         try:
-            self._xvfb = self.spawn(
+            self.server = self.spawn(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                  "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
                  "+extension", "MIT-SHM", "+extension", "RANDR"],
@@ -469,7 +471,7 @@ class XSession:
             deadline = time.monotonic() + 20
             os.set_blocking(read_end, False)
             while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self._xvfb.poll() is not None:
+                if time.monotonic() > deadline or self.server.poll() is not None:
                     raise RuntimeError("Xvfb did not start: " + self.log("xvfb")[-2000:])
                 try:
                     chunk = os.read(read_end, 16)

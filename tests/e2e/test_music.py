@@ -19,6 +19,7 @@ import harness
 RATE = 16000
 WINDOW = RATE // 20  # 50 ms
 FILE_TONE = 660.0
+END_TONE = 990.0
 CD_TONES = (440.0, 880.0)
 # tone_power of a sine at half scale is about 0.06; other tones and silence stay far below.
 TONE_ON = 0.005
@@ -51,7 +52,7 @@ def sox(*args):
 
 
 class Recorder(threading.Thread):
-    """Records the sink's monitor in the background, noting when it began."""
+    """Records the sink's monitor in the background."""
 
     def __init__(self, session, duration):
         super().__init__(daemon=True)
@@ -59,7 +60,6 @@ class Recorder(threading.Thread):
         self.samples = None
 
     def run(self):
-        self.started = time.monotonic()
         self.samples = self.session.sound.record(self.duration)
 
 
@@ -92,20 +92,29 @@ class MusicFileTest(unittest.TestCase):
         if shutil.which("lame") is None:
             self.fail("lame is missing (scripts/debian-packages.txt)")
         with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            # Its beginning and its end sound different: 0.3 s of one tone, 0.7 s of another.
             wav = x.tmp / "tone.wav"
             mp3 = x.tmp / "My Music" / "tone one.mp3"
             mp3.parent.mkdir()
-            sox("-n", "-r", 44100, "-c", 2, "-b", 16, wav, "synth", 1.0, "sine", FILE_TONE, "vol", 0.5)
+            sox("-n", "-r", 44100, "-c", 2, "-b", 16, wav, "synth", 0.3, "sine", FILE_TONE,
+                "vol", 0.5, ":", "synth", 0.7, "sine", END_TONE, "vol", 0.5)
             subprocess.run(["lame", "--quiet", "-b", "128", str(wav), str(mp3)], check=True)
             proc = self.saver(x, mp3)
-            bursts = runs(tone_windows(x.sound.record(8), FILE_TONE))
+            samples = x.sound.record(8)
             self.end_saver(x, proc)
-        self.assertGreaterEqual(len(bursts), 3, bursts)
-        for (start, length), (next_start, _) in zip(bursts, bursts[1:]):
-            gap = seconds(next_start - start - length)
-            self.assertLess(gap, 1.3, bursts)
-        for start, length in bursts[1:-1]:
-            self.assertAlmostEqual(seconds(length), 1.0, delta=0.2, msg=bursts)
+        heard = [("start" if begin else "end" if end else None)
+                 for begin, end in zip(tone_windows(samples, FILE_TONE), tone_windows(samples, END_TONE))]
+        # Each end of the file is followed by its beginning, after less than about a second.
+        restarts, last_end = [], None
+        for i, what in enumerate(heard):
+            if what == "end":
+                last_end = i
+            elif what == "start" and last_end is not None:
+                restarts.append(seconds(i - last_end))
+                last_end = None
+        self.assertGreaterEqual(len(restarts), 4, heard)
+        for gap in restarts:
+            self.assertLess(gap, 1.3, restarts)
 
     def test_a_key_stops_the_sound_as_the_saver_ends(self):
         with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
@@ -114,16 +123,20 @@ class MusicFileTest(unittest.TestCase):
             proc = self.saver(x, wav)
             recorder = Recorder(x, 7)
             recorder.start()
-            time.sleep(4)
+            time.sleep(3)
             pressed = time.monotonic()
             self.end_saver(x, proc)
+            self.assertLess(time.monotonic() - pressed, 2.0)
             recorder.join(15)
+        # The recording's clock runs behind the wall clock by the sound server's
+        # start-up latency, so only the shape is checked: a steady tone, then
+        # silence for good, within the seconds recorded after the key.
         heard = tone_windows(recorder.samples, FILE_TONE)
-        key_at = int((pressed - recorder.started) * RATE / WINDOW)
-        self.assertTrue(any(heard[key_at - 20:key_at]), "no sound before the key")
-        last = max(i for i, on in enumerate(heard) if on)
-        self.assertLess(seconds(last - key_at), 0.5, "the sound went on after the key")
-        self.assertFalse(any(heard[last + 1:]))
+        tone = runs(heard)
+        self.assertEqual(len(tone), 1, tone)
+        start, length = tone[0]
+        self.assertGreater(seconds(length), 1.0, tone)
+        self.assertGreater(seconds(len(heard) - start - length), 1.5, tone)
 
 
 class CdImageTest(unittest.TestCase):

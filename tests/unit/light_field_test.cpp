@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -98,6 +98,10 @@ struct SumCase {
   std::vector<double> distancesInD;  // one light of the channel at each distance, in units of D
   int expected;
 };
+
+void PrintTo(const SumCase& c, std::ostream* os) {
+  *os << "K " << c.brightness << ", " << c.distancesInD.size() << " lights -> " << c.expected;
+}
 
 class ChannelSum : public testing::TestWithParam<SumCase> {};
 

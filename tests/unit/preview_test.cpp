@@ -78,8 +78,8 @@ class LoggingWindowing : public FakeWindowing {
 platform::Surface EmbeddedPicture() {
   platform::Surface picture;
   std::string error;
-  EXPECT_TRUE(platform::DecodeJpeg(preview_picture::kJpeg, preview_picture::kJpegSize, picture,
-                                   error))
+  EXPECT_TRUE(
+      platform::DecodeJpeg(preview_picture::kJpeg, preview_picture::kJpegSize, picture, error))
       << error;
   return picture;
 }
