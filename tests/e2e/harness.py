@@ -436,6 +436,11 @@ class XSession:
         self._undo = []
         self._stack = None
 
+    @property
+    def _xvfb(self):
+        """Former name of `server`, kept for tests written against it."""
+        return self.server
+
     # -- lifetime ----------------------------------------------------------
 
     def __enter__(self):
@@ -596,17 +601,21 @@ class XSession:
         """Runs xdotool with `args` on this display; returns its stdout text."""
         return self.run(["xdotool", *args], check=check)
 
-    def find_windows(self, title, visible_only=False):
-        """Ids of the windows whose title (WM_NAME or _NET_WM_NAME) is exactly `title`."""
-        args = ["search"] + (["--onlyvisible"] if visible_only else []) + ["--name", re.escape(title)]
-        found = self.xdotool(*args, check=False).split()
-        return [int(w) for w in found if title in self.window_titles(int(w))]
+    def find_windows(self, title):
+        """Ids of the windows, at any depth, whose title is exactly `title` (UTF-8 aware)."""
+        done = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                              env=dict(self.env, LC_ALL="C.UTF-8"), timeout=10)
+        found = []
+        for line in done.stdout.decode("utf-8", "replace").splitlines():
+            match = re.match(r'^\s*(0x[0-9a-f]+) "(.*)": \(', line)
+            if match and match.group(2) == title:
+                found.append(int(match.group(1), 16))
+        return found
 
     def window_titles(self, window):
-        """The set of titles (WM_NAME, _NET_WM_NAME) of `window`, decoded from UTF-8."""
-        env = dict(self.env, LC_ALL="C.UTF-8")
+        """The titles of `window`: the values of WM_NAME and _NET_WM_NAME, as xprop shows them."""
         done = subprocess.run(["xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME"],
-                              capture_output=True, env=env, timeout=10)
+                              capture_output=True, env=dict(self.env, LC_ALL="C.UTF-8"), timeout=10)
         titles = set()
         for line in done.stdout.decode("utf-8", "replace").splitlines():
             match = re.match(r'^\w+\(\w+\) = "(.*)"$', line)

@@ -100,8 +100,8 @@ class FirstFrame(SaverTestCase):
         caught = None
         for _ in range(4):
             saver = self.x.start(["/s"], folder)
-            harness.wait_until(lambda: self.x.xdotool("search", "--name", "^Zolen_Main$", check=False),
-                               STARTUP, "the saver window", 0.002)
+            harness.wait_until(lambda: self.x.find_windows(harness.SAVER_TITLE), STARTUP,
+                               "the saver window", 0.002)
             os.kill(saver.pid, signal.SIGSTOP)
             shot = self.x.screenshot()
             os.kill(saver.pid, signal.SIGCONT)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "music/sound_02.h"
+#include "platform/ansi_text.h"
 #include "platform/fake/fake_system.h"
 #include "startup/zolen_b.h"
 
@@ -21,6 +22,11 @@ class TestProgram : public platform::fake::FakeSystem {
     Sound_02::BgmRepeat = 0;
     Sound_02::BgmFile.clear();
     Sound_02::CDWatchOn = platform::kFalse;
+    Sound_02::MciReturnBuffer = platform::FixedLength(u"", Sound_02::kMciReturnLength);
+    Sound_02::MciErrorBuffer = platform::FixedLength(u"", Sound_02::kMciErrorLength);
+    Sound_02::CDModeBuffer = platform::FixedLength(u"", Sound_02::kCDModeLength);
+    Sound_02::MP3ModeBuffer = platform::FixedLength(u"", Sound_02::kMP3ModeLength);
+    Sound_02::MciResult.clear();
   }
 
   // Writes `bytes` as the settings file.
