@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <vector>
 #include <string_view>
@@ -192,7 +193,12 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path) {
   if (fileBytes > INT32_MAX) return false;
 
   const size_t size = static_cast<size_t>(fileBytes);
-  uint8_t* h = FileBuffer(size).data();
+  uint8_t* h = nullptr;
+  try {
+    h = FileBuffer(size).data();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   h[0] = 'B';
   h[1] = 'M';
   PutU32(h + 2, static_cast<uint32_t>(fileBytes));
@@ -218,10 +224,15 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path) {
 }
 
 bool LoadBitmapFile(const std::filesystem::path& path, Surface& image, std::string& error) {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (!ReadWholeFile(path, data, size, error)) return false;
-  return DecodeBitmap(data, size, image, error);
+  try {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!ReadWholeFile(path, data, size, error)) return false;
+    return DecodeBitmap(data, size, image, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory for the bitmap";
+    return false;
+  }
 }
 
 }  // namespace platform

@@ -1,10 +1,11 @@
+#include "saver/zolen_s.h"
+
 #include <vector>
 
 #include "platform/numbers.h"
 #include "platform/parallel.h"
 #include "saver/light_field_draw.h"
 #include "saver/light_field_paint.h"
-#include "saver/zolen_s.h"
 #include "startup/zolen_b.h"
 
 namespace saver {

@@ -339,7 +339,6 @@ class SoundServer:
     def __init__(self, folder, spawn, rate=16000):
         self.folder = Path(folder)
         self.rate = rate
-        self._spawn = spawn
         self.socket = self.folder / "native"
         home = self.folder / "home"
         runtime = self.folder / "runtime"

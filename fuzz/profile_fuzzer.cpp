@@ -1,0 +1,70 @@
+// The settings file reader and writer on any file content: reading never
+// overruns the buffer, and a key that was written reads back as written while
+// the other keys keep their values.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/scratch_folder.h"
+#include "platform/ansi_text.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr std::size_t kReadBack = 1024;
+
+std::string Trimmed(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// A name as a person would write it: whole CP932 characters, no control
+// characters, none of the brackets and '=' that the layout itself uses.
+bool IsPlainName(const std::string& name) {
+  if (Trimmed(name).empty() || Trimmed(name) != name) return false;
+  for (char16_t c : platform::FromAnsi(name)) {
+    if (c < 0x20 || c == 0x7F || c == u'[' || c == u']' || c == u'=' || c == 0xFFFD) return false;
+  }
+  return true;
+}
+
+std::string Read(const std::string& section, const std::string& key, const std::string& file) {
+  char buffer[kReadBack];
+  const std::size_t count =
+      platform::GetPrivateProfileString(section, key, "", buffer, kReadBack, file);
+  if (count >= kReadBack || buffer[count] != '\0') std::abort();
+  return std::string(buffer, count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string section = input.ConsumeRandomLengthString(40);
+  const std::string key = input.ConsumeRandomLengthString(40);
+  const std::string otherKey = input.ConsumeRandomLengthString(40);
+  const std::string value = input.ConsumeRandomLengthString(300);
+  const std::size_t bufferSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+  const std::string content = input.ConsumeRemainingBytesAsString();
+  const std::string file =
+      fuzz::WriteScratchFile("Zolen.ini", reinterpret_cast<const uint8_t*>(content.data()),
+                             content.size())
+          .string();
+
+  // A small buffer gets at most its size less one byte, and a NUL after them.
+  std::string small(bufferSize + 8, '\x55');
+  const std::size_t count = platform::GetPrivateProfileString(section, key, "default",
+                                                              small.data(), bufferSize, file);
+  if (count >= bufferSize || small[count] != '\0' || small[bufferSize] != '\x55') std::abort();
+
+  if (!IsPlainName(section) || !IsPlainName(key)) return 0;
+  const std::string otherBefore = Read(section, otherKey, file);
+  if (!platform::WritePrivateProfileString(section, key, value, file)) return 0;
+  if (Read(section, key, file) != Trimmed(value).substr(0, kReadBack - 1)) std::abort();
+  if (Trimmed(otherKey) != key && Read(section, otherKey, file) != otherBefore) std::abort();
+  return 0;
+}
