@@ -435,11 +435,6 @@ class XSession:
         self._undo = []
         self._stack = None
 
-    @property
-    def _xvfb(self):
-        """Former name of `server`, kept for tests written against it."""
-        return self.server
-
     # -- lifetime ----------------------------------------------------------
 
     def __enter__(self):

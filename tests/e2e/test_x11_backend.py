@@ -130,7 +130,7 @@ class DisplayConnectionTest(unittest.TestCase):
             saver = x.start([], x.program_folder())
             harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 15, "the saver window")
             # The session's own X server, started by the harness.
-            os.killpg(x._xvfb.pid, signal.SIGTERM)
+            os.killpg(x.server.pid, signal.SIGTERM)
             self.assertEqual(x.wait_exit(saver, 10), 1)
             self.assertIn("the X server went away", x.log("zolen"))
 
