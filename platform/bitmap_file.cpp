@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <vector>
-#include <string_view>
 
 #include "platform/files.h"
 

@@ -31,6 +31,7 @@ class PictureBox {
   int32_t ScaleWidth() const { return image_.width(); }
   int32_t ScaleHeight() const { return image_.height(); }
 
+  ColorRef BackColor() const { return backColor_; }
   HDC hDC() const { return dc_; }
   Surface& Image() { return image_; }
   const Surface& Image() const { return image_; }
