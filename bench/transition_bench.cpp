@@ -114,7 +114,8 @@ void RoundTrip(benchmark::State& state, Size size) {
   platform::Surface loaded;
   std::string error;
   for (auto _ : state) {
-    if (!platform::SaveBitmapFile(image, path) || !platform::LoadBitmapFile(path, loaded, error)) {
+    if (!platform::SaveBitmapFile(image, path, platform::Durability::Transient) ||
+        !platform::LoadBitmapFile(path, loaded, error)) {
       state.SkipWithError("the bitmap file round trip failed");
       break;
     }

@@ -184,7 +184,8 @@ bool DecodeBitmap(const uint8_t* file, size_t fileSize, Surface& image, std::str
 
 }  // namespace
 
-bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path) {
+bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
+                    Durability durability) {
   if (image.empty()) return false;
   const int64_t width = image.width(), height = image.height();
   const int64_t rowBytes = RowBytes(width, 24);
@@ -220,7 +221,8 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path) {
     EncodeRow24(image.row(static_cast<int32_t>(height - 1 - y)), out, width);
     std::memset(out + width * 3, 0, padding);
   }
-  return WriteFileReplacing(path, std::string_view(reinterpret_cast<const char*>(h), size));
+  return WriteFileReplacing(path, std::string_view(reinterpret_cast<const char*>(h), size),
+                            durability);
 }
 
 bool LoadBitmapFile(const std::filesystem::path& path, Surface& image, std::string& error) {

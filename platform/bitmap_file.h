@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/surface.h"
 
 namespace platform {
 
 // Writes a 24-bit bottom-up bitmap file, to a new name renamed over `path`.
 // False when the file could not be written.
-bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path);
+bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
+                    Durability durability = Durability::Durable);
 
 // Reads a bitmap file (24-bit or 32-bit, uncompressed, bottom-up or top-down).
 // A missing, malformed or truncated file gives false and a message in `error`;

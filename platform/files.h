@@ -30,7 +30,12 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // a reader sees either the old or the new file, never a torn one. The new file
 // keeps the old one's permissions; a symbolic link is followed, not replaced.
 // On failure the old file is untouched and nothing is left behind.
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+// Durable: the content and the rename reach the disk before it returns, so a
+// crash leaves the old or the new file too. Transient files that are rewritten
+// all the time skip that wait.
+enum class Durability { Durable, Transient };
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability = Durability::Durable);
 
 // Removes a file; false when it could not be removed.
 bool DeleteFile(const std::filesystem::path& path);

@@ -114,6 +114,13 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// Ends the last line of `text` before more lines follow it; a last line cut
+// after its '\r' only needs the '\n'.
+void EndLastLine(std::string_view text, std::string& out) {
+  if (text.empty() || text.back() == '\n') return;
+  out.append(text.back() == '\r' ? "\n" : kNewLine);
+}
+
 std::string WithEntry(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
   const Location where = Locate(text, section, key);
@@ -126,12 +133,12 @@ std::string WithEntry(std::string_view text, std::string_view section, std::stri
   } else if (where.sectionFound) {
     const Line& last = where.lastFilledLine;
     out.append(text.substr(0, last.end));
-    if (last.end == last.contentEnd) out.append(kNewLine);
+    EndLastLine(text.substr(0, last.end), out);
     out.append(entry);
     out.append(text.substr(last.end));
   } else {
     out.append(text);
-    if (!text.empty() && text.back() != '\n') out.append(kNewLine);
+    EndLastLine(text, out);
     out.append("[").append(section).append("]").append(kNewLine);
     out.append(entry);
   }

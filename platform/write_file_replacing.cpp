@@ -54,7 +54,8 @@ int CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem:
 
 }  // namespace
 
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability) {
   if (path.empty() || !path.has_filename()) return false;
   const std::filesystem::path target = ReplacedFile(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -66,14 +67,15 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
   struct stat old {};
   bool ok = true;
   if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  const bool durable = durability == Durability::Durable;
+  ok = ok && WriteAll(fd.get(), bytes) && (!durable || ::fsync(fd.get()) == 0);
   ok = fd.Close() && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolder(folder);
+  if (durable) SyncFolder(folder);
   return true;
 }
 

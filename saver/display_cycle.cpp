@@ -77,7 +77,8 @@ void Zolen_S::RunSaver() {
   DrawLightField();
   for (;;) {
     const std::u16string path = TemporaryBitmapPath();
-    if (!platform::SaveBitmapFile(master_.Image(), platform::ToFsPath(path)))
+    if (!platform::SaveBitmapFile(master_.Image(), platform::ToFsPath(path),
+                                  platform::Durability::Transient))
       throw platform::Failure("the temporary bitmap cannot be written");
     Zolen_B::LoadPictureToDC(sys_, display_.hDC(), path);
     sys_.random.Randomize();

@@ -32,7 +32,7 @@ for target in $targets; do
   # Leaks are checked at the end of the run (detect_leaks); the sound thread
   # of SDL keeps a few bytes that are not ours, hence no leak check per input.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" >"$log" 2>&1; then
     result="ok"
   else
