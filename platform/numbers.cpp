@@ -69,7 +69,8 @@ long Magnitude(const NumberParts& parts) {
 double ToValue(const NumberParts& parts) {
   std::string text = parts.integerDigits.empty() ? "0" : parts.integerDigits;
   if (!parts.fractionDigits.empty()) text += "." + parts.fractionDigits;
-  text += "e" + std::to_string(parts.exponent);
+  text += 'e';
+  text += std::to_string(parts.exponent);
   double value = 0.0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
@@ -210,7 +211,10 @@ std::u16string FormatDecimal(int64_t v) {
 std::u16string FormatHashHash(int32_t v) { return v == 0 ? std::u16string() : FormatDecimal(v); }
 
 std::u16string FormatSignReserving(int32_t v) {
-  return v < 0 ? FormatDecimal(v) : u" " + FormatDecimal(v);
+  if (v < 0) return FormatDecimal(v);
+  std::u16string text = u" ";
+  text += FormatDecimal(v);
+  return text;
 }
 
 }  // namespace platform
