@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/bitmap_file.h"
+#include "platform/fake/temporary_folder.h"
 #include "platform/surface.h"
 
 namespace {
@@ -50,28 +51,8 @@ size_t FileBytes(const Size& size) {
 }
 
 // A private folder for the files of the round trip, removed at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolen-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-const BenchFolder& Folder() {
-  static const BenchFolder folder;
+const platform::fake::TemporaryFolder& Folder() {
+  static const platform::fake::TemporaryFolder folder("zolen-bench");
   return folder;
 }
 

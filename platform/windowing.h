@@ -39,7 +39,7 @@ enum class WindowKind {
   Preview,  // borderless, becomes a child of a host window
 };
 
-struct WindowSpec {
+struct WindowDefinition {
   std::u16string title;
   WindowKind kind = WindowKind::Saver;
   ColorRef background = 0;
@@ -70,7 +70,7 @@ class Windowing {
   virtual float TwipsPerPixelY() const = 0;
 
   // Creates the window hidden, already findable by its title.
-  virtual std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowSpec& spec,
+  virtual std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                              WindowEvents events) = 0;
 
   // Window calls with the meanings Windows documents.

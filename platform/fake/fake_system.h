@@ -7,6 +7,7 @@
 #include "platform/fake/fake_multimedia.h"
 #include "platform/fake/fake_os_services.h"
 #include "platform/fake/fake_windowing.h"
+#include "platform/fake/temporary_folder.h"
 #include "platform/gdi.h"
 #include "platform/random.h"
 #include "platform/system.h"
@@ -16,12 +17,11 @@ namespace platform::fake {
 class FakeSystem {
  public:
   FakeSystem();
-  ~FakeSystem();
   FakeSystem(const FakeSystem&) = delete;
   FakeSystem& operator=(const FakeSystem&) = delete;
 
   // The program's folder, a fresh temporary folder.
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.path(); }
 
   FakeWindowing ui;
   FakeOsServices os;
@@ -32,7 +32,7 @@ class FakeSystem {
   System sys;
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
 };
 
 }  // namespace platform::fake

@@ -4,9 +4,9 @@
 
 namespace platform::fake {
 
-FakeSurfaceWindow::FakeSurfaceWindow(FakeWindowing& owner, Handle handle, WindowSpec spec,
+FakeSurfaceWindow::FakeSurfaceWindow(FakeWindowing& owner, Handle handle, WindowDefinition definition,
                                      WindowEvents events)
-    : owner_(owner), handle_(handle), spec_(std::move(spec)), events_(std::move(events)) {
+    : owner_(owner), handle_(handle), definition_(std::move(definition)), events_(std::move(events)) {
   owner_.own_[handle_] = this;
 }
 
@@ -18,7 +18,7 @@ FakeSurfaceWindow::~FakeSurfaceWindow() {
 void FakeSurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
   bounds_ = {x, y, x + width, y + height};
   if (screen_.width() != width || screen_.height() != height)
-    screen_.resize(std::max(width, 0), std::max(height, 0), ToPixel(spec_.background));
+    screen_.resize(std::max(width, 0), std::max(height, 0), ToPixel(definition_.background));
 }
 
 void FakeSurfaceWindow::Show() { shown_ = true; }
@@ -60,9 +60,9 @@ FakeSurfaceWindow* FakeWindowing::Window(Handle hwnd) const {
   return it == own_.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<SurfaceWindow> FakeWindowing::CreateSurfaceWindow(const WindowSpec& spec,
+std::unique_ptr<SurfaceWindow> FakeWindowing::CreateSurfaceWindow(const WindowDefinition& definition,
                                                                   WindowEvents events) {
-  auto window = std::make_unique<FakeSurfaceWindow>(*this, nextHandle_++, spec, std::move(events));
+  auto window = std::make_unique<FakeSurfaceWindow>(*this, nextHandle_++, definition, std::move(events));
   last_ = window.get();
   calls.push_back("CreateSurfaceWindow");
   return window;
@@ -73,7 +73,7 @@ Handle FakeWindowing::FindWindowA(const std::u16string& title) {
   for (const auto& [h, w] : foreign_)
     if (w.topLevel && w.title == title) return h;
   for (const auto& [h, w] : own_)
-    if (!parents.contains(h) && w->Spec().title == title) return h;
+    if (!parents.contains(h) && w->Definition().title == title) return h;
   return 0;
 }
 

@@ -20,7 +20,7 @@ class FakeWindowing;
 
 class FakeSurfaceWindow : public SurfaceWindow {
  public:
-  FakeSurfaceWindow(FakeWindowing& owner, Handle handle, WindowSpec spec, WindowEvents events);
+  FakeSurfaceWindow(FakeWindowing& owner, Handle handle, WindowDefinition definition, WindowEvents events);
   ~FakeSurfaceWindow() override;
 
   Handle hWnd() const override { return handle_; }
@@ -28,7 +28,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
 
-  const WindowSpec& Spec() const { return spec_; }
+  const WindowDefinition& Definition() const { return definition_; }
   WindowEvents& Events() { return events_; }
   bool Shown() const { return shown_; }
   Rect Bounds() const { return bounds_; }
@@ -39,7 +39,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
  private:
   FakeWindowing& owner_;
   Handle handle_;
-  WindowSpec spec_;
+  WindowDefinition definition_;
   WindowEvents events_;
   bool shown_ = false;
   Rect bounds_;
@@ -93,7 +93,7 @@ class FakeWindowing : public Windowing {
   int32_t ScreenHeightPx() const override { return screenHeight; }
   float TwipsPerPixelX() const override { return twipsPerPixelX; }
   float TwipsPerPixelY() const override { return twipsPerPixelY; }
-  std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowSpec& spec,
+  std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override { return kDesktop; }

@@ -51,12 +51,12 @@ KeySym KeySymOf(const XKeyEvent& event) {
 
 }  // namespace
 
-X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowSpec& spec,
+X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& definition,
                                    WindowEvents events)
     : owner_(owner),
       connection_(owner.connection()),
-      kind_(spec.kind),
-      background_(ToPixel(spec.background)),
+      kind_(definition.kind),
+      background_(ToPixel(definition.background)),
       events_(std::move(events)) {
   if (kind_ == WindowKind::Saver) {
     width_ = connection_.widthPx;
@@ -78,7 +78,7 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowSpec& spec,
                           static_cast<unsigned>(std::max(width_, 1)),
                           static_cast<unsigned>(std::max(height_, 1)), 0, connection_.depth,
                           InputOutput, connection_.visual, valueMask, &attributes);
-  SetWindowTitle(connection_, window_, ToUtf8(spec.title));
+  SetWindowTitle(connection_, window_, ToUtf8(definition.title));
   owner_.Register(*this);
   ApplyCursor(owner_.CursorHidden());
   XFlush(connection_.display);

@@ -15,7 +15,7 @@ class X11Windowing;
 
 class X11SurfaceWindow : public SurfaceWindow {
  public:
-  X11SurfaceWindow(X11Windowing& owner, const WindowSpec& spec, WindowEvents events);
+  X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& definition, WindowEvents events);
   ~X11SurfaceWindow() override;
 
   Handle hWnd() const override;

@@ -90,9 +90,9 @@ float X11Windowing::TwipsPerPixelY() const {
   return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchY);
 }
 
-std::unique_ptr<SurfaceWindow> X11Windowing::CreateSurfaceWindow(const WindowSpec& spec,
+std::unique_ptr<SurfaceWindow> X11Windowing::CreateSurfaceWindow(const WindowDefinition& definition,
                                                                  WindowEvents events) {
-  return std::make_unique<X11SurfaceWindow>(*this, spec, std::move(events));
+  return std::make_unique<X11SurfaceWindow>(*this, definition, std::move(events));
 }
 
 void X11Windowing::Register(X11SurfaceWindow& window) { windows_[window.xid()] = &window; }

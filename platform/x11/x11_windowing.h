@@ -27,7 +27,7 @@ class X11Windowing : public Windowing {
   int32_t ScreenHeightPx() const override { return connection_.heightPx; }
   float TwipsPerPixelX() const override;
   float TwipsPerPixelY() const override;
-  std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowSpec& spec,
+  std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override;
