@@ -27,8 +27,8 @@ class LoggingWindowing : public FakeWindowing {
   int32_t createdStyle = 0;
 
   std::unique_ptr<platform::SurfaceWindow> CreateSurfaceWindow(
-      const platform::WindowSpec& spec, platform::WindowEvents events) override {
-    auto window = FakeWindowing::CreateSurfaceWindow(spec, std::move(events));
+      const platform::WindowDefinition& definition, platform::WindowEvents events) override {
+    auto window = FakeWindowing::CreateSurfaceWindow(definition, std::move(events));
     styles[window->hWnd()] = createdStyle;
     log.push_back("load");
     return std::make_unique<LoggingWindow>(log, std::move(window));
@@ -119,10 +119,10 @@ TEST_F(PreviewTest, StepsRunInOrderAndTheWindowBecomesAChildKeepingItsStyle) {
   };
   EXPECT_EQ(ui.log, expected);
   EXPECT_EQ(ui.parents[Preview()->hWnd()], host);
-  const platform::WindowSpec& spec = PreviewWindow()->Spec();
-  EXPECT_EQ(spec.title, u"Preview Window");
-  EXPECT_EQ(spec.kind, platform::WindowKind::Preview);
-  EXPECT_EQ(spec.background, 0);
+  const platform::WindowDefinition& definition = PreviewWindow()->Definition();
+  EXPECT_EQ(definition.title, u"Preview Window");
+  EXPECT_EQ(definition.kind, platform::WindowKind::Preview);
+  EXPECT_EQ(definition.background, 0);
   EXPECT_FALSE(forms.DropUnloaded()) << "the preview stays while its host lives";
 }
 

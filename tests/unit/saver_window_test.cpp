@@ -70,7 +70,7 @@ TEST_F(SaverWindowTest, LoadShowsTheFrozenDesktopTopmostOnAScreenSizedWindow) {
   At(1, [this] {
     const auto* window = p.ui.LastWindow();
     EXPECT_TRUE(window->Shown());
-    EXPECT_EQ(window->Spec().title, u"Zolen_Main");
+    EXPECT_EQ(window->Definition().title, u"Zolen_Main");
     EXPECT_EQ(window->Bounds(), (platform::Rect{0, 0, 96, 72}));
     EXPECT_EQ(Screen().pixels(), p.ui.desktop.pixels());
     EXPECT_EQ(saver->ScreenWidthPx, 96);
