@@ -1,12 +1,12 @@
 // The light-field generator against the bare floating-point work it cannot
 // avoid, at full-HD and 4K sizes, on one and on two threads.
 //
-// Generator: Master is cleared, the grid is painted from a table of 14 lights
+// Generator: Master's margins are cleared, the grid is painted from a table of 14 lights
 // and Master is refreshed, as DrawLightField does after placing its lights
 // (placing 14 lights costs next to nothing). DrawLightField itself is measured
 // too, with its random light counts. Kernel: for every cell and light only the
 // square root and the two divisions, summed per cell, over the same cells and
-// the same column split among the same threads.
+// the same split of the rows of cells among the same threads.
 //
 // Wall times are compared; on a shared machine run with
 // --benchmark_repetitions=5 or so: the ratios take each one's fastest run.
@@ -74,7 +74,7 @@ void Generator(benchmark::State& state, Size size, int16_t density, unsigned thr
   const std::vector<saver::LightSource> lights = SpreadLights(size);
   const saver::Falloff falloff{fixture.window.FalloffDistance, 1, kBrightness};
   for (auto _ : state) {
-    master.Cls();
+    saver::ClearGridMargins(master.Image(), 0);
     saver::PaintLightField(master.Image(), {master.Width(), master.Height(), density}, lights,
                            falloff, threads);
     master.Refresh();
@@ -102,21 +102,21 @@ void Kernel(benchmark::State& state, Size size, int16_t density, unsigned thread
   const double d = FalloffDistance(size);
   std::vector<double> sums(static_cast<size_t>(columns) * rows);
   for (auto _ : state) {
-    platform::ParallelFor(columns, threads, [&](int32_t begin, int32_t end) {
-      std::vector<double> ys(rows);
-      for (int32_t j = 0; j < rows; ++j) ys[j] = 1 + static_cast<double>(j) * density;
-      for (int32_t i = begin; i < end; ++i) {
-        double* __restrict column = sums.data() + static_cast<size_t>(i) * rows;
-        const double* __restrict y = ys.data();
-        const double x = 1 + static_cast<double>(i) * density;
-        for (int32_t j = 0; j < rows; ++j) column[j] = 0;
+    platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
+      std::vector<double> xs(columns);
+      for (int32_t i = 0; i < columns; ++i) xs[i] = 1 + static_cast<double>(i) * density;
+      for (int32_t j = begin; j < end; ++j) {
+        double* __restrict row = sums.data() + static_cast<size_t>(j) * columns;
+        const double* __restrict x = xs.data();
+        const double y = 1 + static_cast<double>(j) * density;
+        for (int32_t i = 0; i < columns; ++i) row[i] = 0;
         for (const saver::LightSource& light : lights) {
-          const double dx = light.x - x;
-          const double dxSquared = dx * dx;
-          const double ly = light.y;
-          for (int32_t j = 0; j < rows; ++j) {
-            const double dy = ly - y[j];
-            column[j] += kBrightness * (1 / (std::sqrt(dxSquared + dy * dy) / d));
+          const double dy = light.y - y;
+          const double dySquared = dy * dy;
+          const double lx = light.x;
+          for (int32_t i = 0; i < columns; ++i) {
+            const double dx = lx - x[i];
+            row[i] += kBrightness * (1 / (std::sqrt(dx * dx + dySquared) / d));
           }
         }
       }

@@ -1,6 +1,5 @@
 #include "saver/zolen_s.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -20,14 +19,6 @@ constexpr int32_t kChannelRange = 3;
 // The step used for a Density below 1: with no positive step the grid never
 // advances (0) or stays empty (negative), and the saver would freeze or stay black.
 constexpr int16_t kDefaultCellStep = 6;
-
-// Clears Master to its background. The cells cover every pixel but row 0 and
-// column 0, which belong to no cell, so only those two need clearing.
-void ClearGridMargins(platform::Surface& image, uint32_t background) {
-  if (image.empty()) return;
-  std::fill_n(image.row(0), image.width(), background);
-  for (int32_t y = 1; y < image.height(); ++y) image.row(y)[0] = background;
-}
 
 }  // namespace
 

@@ -33,11 +33,15 @@ struct Falloff {
 
 // Paints every cell as a box from (x, y) to (x + step, y + step) on `image`;
 // boxes past the image are clipped. A light sitting exactly on a cell's corner
-// saturates its channel there. The columns are shared among `threads` threads;
+// saturates its channel there. The rows of cells are shared among `threads` threads;
 // the image is the same for every thread count. Throws platform::Failure when
 // there are cells to paint and the falloff distance is not positive.
 void PaintLightField(platform::Surface& image, const LightFieldGrid& grid,
                      std::span<const LightSource> lights, const Falloff& falloff,
                      unsigned threads);
+
+// Clears the pixels that belong to no cell, row 0 and column 0, to `background`:
+// with the cells painted, the image is as if it had been cleared whole first.
+void ClearGridMargins(platform::Surface& image, uint32_t background);
 
 }  // namespace saver
