@@ -5,14 +5,16 @@
 # build/fuzz/artifacts).
 #   ZOLEN_FUZZ_SECONDS  time per target (default 20)
 #   ZOLEN_FUZZ_TARGETS  the targets to run (default: all)
+#   ZOLEN_FUZZ_BUILD    the build folder (default: build/fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/fuzz"
+build=$(realpath -m "${ZOLEN_FUZZ_BUILD:-$root/build/fuzz}")
 seconds=${ZOLEN_FUZZ_SECONDS:-20}
 jobs=${ZOLEN_JOBS:-$(nproc)}
 all_targets="profile_fuzzer bitmap_file_fuzzer numbers_fuzzer ansi_text_fuzzer mci_command_fuzzer
              mci_interpreter_fuzzer main_fuzzer"
 targets=${ZOLEN_FUZZ_TARGETS:-$all_targets}
+mkdir -p "$build"
 
 cmake -S "$root" -B "$build" -DZOLEN_FUZZ=ON -DZOLEN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$build.configure.log" 2>&1 ||
@@ -29,9 +31,9 @@ for target in $targets; do
   mkdir -p "$corpus"
   cp -n "$root/fuzz/corpus/$target"/* "$corpus/"
   log="$build/logs/$target.log"
-  # Leaks are checked at the end of the run (detect_leaks); the sound thread
-  # of SDL keeps a few bytes that are not ours, hence no leak check per input.
-  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A crash, a sanitizer report, a leak, a slow input (-timeout) or too much
+  # memory (-rss_limit_mb) ends the run with a failure.
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" >"$log" 2>&1; then
     result="ok"

@@ -12,6 +12,7 @@ jobs=${ZOLEN_JOBS:-$(nproc)}
 status=0
 (cd "$root/build/sanitize" && ctest -L 'unit|media' -j "$jobs" --output-on-failure) || status=1
 (cd "$root/build/release" && ctest -L 'unit|media' -j "$jobs" --output-on-failure) || status=1
+"$root/scripts/fuzz.sh" || status=1
 # The end-to-end tests start their own X and sound servers; one at a time keeps
 # their timing honest on a small machine.
 (cd "$root/build/release" && ctest -L e2e --output-on-failure) || status=1

@@ -48,7 +48,9 @@ TEST(WritePrivateProfileString, AddsAKeyAfterALastLineCutAfterItsCarriageReturn)
     WriteBytes(file, c.content);
     ASSERT_TRUE(WritePrivateProfileString(c.section, "Density", " 7", file));
     EXPECT_EQ(Read(file, c.section, "Density"), "7");
-    if (!c.cutKey.empty()) EXPECT_EQ(Read(file, c.cutSection, c.cutKey), c.cutValue);
+    if (!c.cutKey.empty()) {
+      EXPECT_EQ(Read(file, c.cutSection, c.cutKey), c.cutValue);
+    }
     EXPECT_EQ(ReadBytes(file), c.expectedFile);
   }
 }
