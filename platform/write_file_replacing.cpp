@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/file_descriptor.h"
@@ -40,11 +42,31 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+std::string TempPrefix(const std::filesystem::path& target) {
+  return "." + target.filename().native() + ".tmp-";
+}
+
+// Removes the temporary files of earlier writes of `target` whose process died
+// before its rename (a kill, a power cut). A temporary file of a live process
+// is left alone.
+void RemoveAbandonedTemps(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  const std::string prefix = TempPrefix(target);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().native();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
 // Creates a new file beside `target` under a name no other file has; -1 on failure.
 int CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem::path& target,
                      std::filesystem::path& temp) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temp = folder / ("." + target.filename().native() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    temp = folder / (TempPrefix(target) + std::to_string(::getpid()) + "-" +
                      std::to_string(tempCounter.fetch_add(1)));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -60,6 +82,7 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
   const std::filesystem::path target = ReplacedFile(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
 
+  RemoveAbandonedTemps(folder, target);
   std::filesystem::path temp;
   FileDescriptor fd(CreateUniqueTemp(folder, target, temp));
   if (!fd.valid()) return false;

@@ -3,15 +3,16 @@
 #include <SDL_mixer.h>
 
 #include <charconv>
-#include <fstream>
 
+#include "platform/files.h"
 #include "platform/media/mci_errors.h"
 
 namespace platform::media {
 
 std::variant<std::unique_ptr<MpegVideoDevice>, uint32_t> MpegVideoDevice::Open(
     const std::string& utf8Path, SoundOutput& output) {
-  if (!std::ifstream(utf8Path, std::ios::binary)) return mci_error::kFileNotFound;
+  // Only a regular file: opening a pipe for the decoder would block for ever.
+  if (!CanOpenForReading(utf8Path)) return mci_error::kFileNotFound;
   if (!output.Open()) return mci_error::kHardware;
   Mix_Music* music = Mix_LoadMUS(utf8Path.c_str());
   if (music == nullptr) return mci_error::kInvalidFile;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -101,6 +103,21 @@ TEST(WriteFileReplacing, CreatesOrReplacesAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(WriteFileReplacing(dir / "Zolen.ini", ""));
   EXPECT_EQ(ReadBytes(dir / "Zolen.ini"), "");
   EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
+}
+
+TEST(WriteFileReplacing, RemovesTheTemporaryFilesOfWritersThatDied) {
+  TempFolder dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string abandoned = ".Zolen.ini.tmp-" + std::to_string(dead) + "-0";
+  const std::string live = ".Zolen.ini.tmp-" + std::to_string(::getppid()) + "-0";
+  const std::string other = ".other.ini.tmp-" + std::to_string(dead) + "-0";
+  for (const std::string& name : {abandoned, live, other}) testing_support::WriteBytes(dir / name, "x");
+
+  EXPECT_TRUE(WriteFileReplacing(dir / "Zolen.ini", "new"));
+  EXPECT_EQ(dir.Listing(), live + "\n" + other + "\n" + "Zolen.ini\n");
 }
 
 TEST(WriteFileReplacing, AReaderSeesTheOldOrTheNewFileNeverATornOne) {
