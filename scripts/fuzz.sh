@@ -33,7 +33,11 @@ for target in $targets; do
   log="$build/logs/$target.log"
   # A crash, a sanitizer report, a leak, a slow input (-timeout) or too much
   # memory (-rss_limit_mb) ends the run with a failure.
-  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # libFuzzer ends without running exit handlers: the target's scratch files go
+  # to a temporary folder of its own that is removed here.
+  scratch="$build/tmp/$target"
+  rm -rf "$scratch" && mkdir -p "$scratch"
+  if TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" >"$log" 2>&1; then
     result="ok"
@@ -42,6 +46,7 @@ for target in $targets; do
     status=1
     tail -40 "$log"
   fi
+  rm -rf "$scratch"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   summary+=$(printf '%-24s %10s executions  %s' "$target" "${runs:-?}" "$result")$'\n'
 done
