@@ -1,27 +1,19 @@
 #pragma once
-// A private temporary folder for one fuzzing process, removed when it exits.
-#include <stdlib.h>
-
+// A private temporary folder for one fuzzing process (scripts/fuzz.sh also
+// removes it, as libFuzzer may end without running exit handlers).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
+
+#include "platform/fake/temporary_folder.h"
 
 namespace fuzz {
 
 inline const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zolen-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+  static const platform::fake::TemporaryFolder folder("zolen-fuzz");
+  return folder.path();
 }
 
 // Replaces the file `name` in the scratch folder with `bytes`; returns its path.
