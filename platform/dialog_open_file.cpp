@@ -4,6 +4,14 @@
 
 namespace platform {
 
+namespace {
+#ifdef _WIN32
+constexpr char16_t kPathSeparators[] = u"\\/";
+#else
+constexpr char16_t kPathSeparators[] = u"/";
+#endif
+}  // namespace
+
 std::vector<OpenFileFilter> ReadOpenFileFilters(const OPENFILENAMEA& record) {
   std::vector<OpenFileFilter> filters;
   if (!record.lpstrFilter) return filters;
@@ -35,6 +43,18 @@ std::vector<OpenFileFilter> ReadOpenFileFilters(const OPENFILENAMEA& record) {
   return filters;
 }
 
+std::u16string WideFilterList(const std::vector<OpenFileFilter>& filters) {
+  std::u16string list;
+  for (const OpenFileFilter& filter : filters) {
+    list += filter.description;
+    list += u'\0';
+    for (size_t i = 0; i < filter.patterns.size(); ++i) list += (i ? u";" : u"") + filter.patterns[i];
+    list += u'\0';
+  }
+  list += u'\0';
+  return list;
+}
+
 OpenFileOutcome CompleteOpenFileName(OPENFILENAMEA& record, std::u16string_view chosenPath) {
   const std::optional<std::string> bytes = ToAnsiExact(chosenPath);
   if (!bytes) return {0, FNERR_INVALIDFILENAME};
@@ -43,13 +63,16 @@ OpenFileOutcome CompleteOpenFileName(OPENFILENAMEA& record, std::u16string_view 
   record.lpstrFile = *bytes;
   record.lpstrFile.resize(record.nMaxFile, '\0');
 
-  const size_t slash = bytes->find_last_of('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  // Found in the UTF-16 text: a CP932 trail byte may equal a backslash.
+  const size_t separator = chosenPath.find_last_of(kPathSeparators);
+  const std::u16string_view name =
+      separator == std::u16string_view::npos ? chosenPath : chosenPath.substr(separator + 1);
+  const size_t nameStart = bytes->size() - ToAnsi(name).size();
   const std::string title = bytes->substr(nameStart);
   record.nFileOffset = static_cast<uint16_t>(nameStart);
-  const size_t dot = title.find_last_of('.');
-  record.nFileExtension =
-      static_cast<uint16_t>(dot == std::string::npos ? bytes->size() : nameStart + dot + 1);
+  const size_t dot = name.find_last_of(u'.');
+  record.nFileExtension = static_cast<uint16_t>(
+      dot == std::u16string_view::npos ? bytes->size() : nameStart + ToAnsi(name.substr(0, dot + 1)).size());
   if (record.lpstrFileTitle && title.size() + 1 <= record.nMaxFileTitle) {
     record.lpstrFileTitle = title;
     record.lpstrFileTitle->resize(record.nMaxFileTitle, '\0');

@@ -48,6 +48,10 @@ struct OpenFileFilter {
 
 // The filter pairs of the record, up to the empty text that ends the list.
 std::vector<OpenFileFilter> ReadOpenFileFilters(const OPENFILENAMEA& record);
+// The filters in the wide form of the system's open-file dialog: each
+// description and its patterns (joined by semicolons) ended by a NUL, then one
+// more NUL.
+std::u16string WideFilterList(const std::vector<OpenFileFilter>& filters);
 
 struct OpenFileOutcome {
   int32_t result = 0;  // non-zero when the record holds the chosen file
@@ -55,7 +59,8 @@ struct OpenFileOutcome {
 };
 
 // Writes the path the user chose into the record: the file buffer (NUL-padded
-// to nMaxFile), the file title, nFileOffset and nFileExtension. A path with a
+// to nMaxFile), the file title, nFileOffset and nFileExtension (byte offsets of
+// the name after the last path separator and of its extension). A path with a
 // character that has no CP932 form is refused (FNERR_INVALIDFILENAME), and so
 // is one that does not fit the buffer with its NUL (FNERR_BUFFERTOOSMALL); the
 // record is then left as it was.

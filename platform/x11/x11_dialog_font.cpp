@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <fontconfig/fontconfig.h>
 
-#include <cmath>
 #include <map>
 #include <string>
 
@@ -39,11 +38,6 @@ Fl_Font DialogFltkFont(const DialogFont& font) {
   Fl::set_font(number, names[number].c_str());
   numbers[font.face] = number;
   return number;
-}
-
-int DialogFontPixels(const DialogFont& font, float twipsPerPixelY) {
-  constexpr double kTwipsPerPoint = 20;
-  return static_cast<int>(std::lround(font.points * kTwipsPerPoint / twipsPerPixelY));
 }
 
 }  // namespace platform::x11

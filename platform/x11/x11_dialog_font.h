@@ -11,7 +11,5 @@ inline constexpr char kFallbackFamily[] = "IPAPGothic";
 
 // An FLTK font number for the face.
 Fl_Font DialogFltkFont(const DialogFont& font);
-// The size in pixels for the points at the screen's resolution.
-int DialogFontPixels(const DialogFont& font, float twipsPerPixelY);
 
 }  // namespace platform::x11

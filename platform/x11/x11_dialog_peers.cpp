@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/dialog_drawing.h"
 #include "platform/x11/x11_dialog_font.h"
 
 namespace platform::x11 {
@@ -32,37 +33,19 @@ int16_t EventShift() {
                               (Fl::event_state(FL_ALT) ? 4 : 0));
 }
 
-// The classic sunken edge, two pixels wide.
-void DrawSunkenEdge(int x, int y, int w, int h) {
-  fl_color(fl_rgb_color(128, 128, 128));
-  fl_xyline(x, y, x + w - 1);
-  fl_yxline(x, y, y + h - 1);
-  fl_color(fl_rgb_color(64, 64, 64));
-  fl_xyline(x + 1, y + 1, x + w - 2);
-  fl_yxline(x + 1, y + 1, y + h - 2);
-  fl_color(fl_rgb_color(255, 255, 255));
-  fl_xyline(x, y + h - 1, x + w - 1);
-  fl_yxline(x + w - 1, y, y + h - 1);
-  fl_color(fl_rgb_color(212, 208, 200));
-  fl_xyline(x + 1, y + h - 2, x + w - 2);
-  fl_yxline(x + w - 2, y + 1, y + h - 2);
+Fl_Color Colour(uint32_t pixel) {
+  return fl_rgb_color(static_cast<uchar>(pixel >> 16), static_cast<uchar>(pixel >> 8),
+                      static_cast<uchar>(pixel));
 }
 
-// Lines of `text` no wider than `width`, broken between any two characters.
-std::vector<std::string> WrapAtCharacters(const std::string& text, int width) {
-  std::vector<std::string> lines(1);
-  for (size_t i = 0; i < text.size();) {
-    size_t length = 1;
-    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
-      ++length;
-    const std::string next = lines.back() + text.substr(i, length);
-    if (!lines.back().empty() && fl_width(next.c_str()) > width)
-      lines.push_back(text.substr(i, length));
+void DrawSunkenEdge(int x, int y, int w, int h) {
+  for (const EdgeLine& line : SunkenEdge(Rect{x, y, x + w, y + h})) {
+    fl_color(Colour(line.pixel));
+    if (line.y1 == line.y2)
+      fl_xyline(line.x1, line.y1, line.x2);
     else
-      lines.back() = next;
-    i += length;
+      fl_yxline(line.x1, line.y1, line.y2);
   }
-  return lines;
 }
 
 // Mouse handling shared by the windowless controls: a press on an enabled
@@ -135,31 +118,30 @@ class LabelPeer : public Fl_Widget {
     Follow(*this, control_, session_);
   }
   void draw() override {
-    const std::string text = ToUtf8(control_.Caption());
     const bool sunken = control_.border == BorderStyle::Sunken;
-    const int inset = sunken ? 2 : 0;
-    const int tx = x() + inset, ty = y() + inset, tw = w() - 2 * inset, th = h() - 2 * inset;
-    // A bordered label keeps its text inside the border, wrapped at any
-    // character; a plain one is a single line that may run past its box when
-    // the fallback font is wider than the named one.
+    const Rect area = LabelTextArea(control_, Rect{x(), y(), x() + w(), y() + h()});
     if (sunken) {
       DrawSunkenEdge(x(), y(), w(), h());
-      fl_push_clip(tx, ty, tw, th);
+      fl_push_clip(area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
     SelectFont();
-    const std::vector<std::string> lines = sunken ? WrapAtCharacters(text, tw) : std::vector{text};
+    const std::vector<std::u16string> lines =
+        LabelLines(control_, area.right - area.left, [](std::u16string_view text) {
+          return static_cast<int32_t>(fl_width(ToUtf8(text).c_str()));
+        });
     for (size_t i = 0; i < lines.size(); ++i) {
-      const int lineWidth = static_cast<int>(fl_width(lines[i].c_str()));
-      const int lx = control_.alignment == Alignment::Center ? tx + (tw - lineWidth) / 2 : tx;
-      const int baseline = ty + static_cast<int>(i) * fl_height() + fl_height() - fl_descent();
+      const std::string line = ToUtf8(lines[i]);
+      const int lineWidth = static_cast<int>(fl_width(line.c_str()));
+      const int lx = LineLeft(control_.alignment, area, lineWidth);
+      const int baseline = area.top + static_cast<int>(i) * fl_height() + fl_height() - fl_descent();
       if (control_.Enabled()) {
-        fl_color(FL_BLACK);
+        fl_color(Colour(kCaptionTextPixel));
       } else {
-        fl_color(FL_WHITE);
-        fl_draw(lines[i].c_str(), lx + 1, baseline + 1);
-        fl_color(fl_rgb_color(128, 128, 128));
+        fl_color(Colour(kGreyedShadowPixel));
+        fl_draw(line.c_str(), lx + 1, baseline + 1);
+        fl_color(Colour(kGreyedTextPixel));
       }
-      fl_draw(lines[i].c_str(), lx, baseline);
+      fl_draw(line.c_str(), lx, baseline);
       if (control_.font.underline) fl_xyline(lx, baseline + 1, lx + lineWidth - 1);
     }
     if (sunken) fl_pop_clip();
@@ -168,7 +150,7 @@ class LabelPeer : public Fl_Widget {
 
  private:
   void SelectFont() const {
-    fl_font(DialogFltkFont(control_.font), DialogFontPixels(control_.font, session_.TwipsPerPixelY()));
+    fl_font(DialogFltkFont(control_.font), FontPixelHeight(control_.font, session_.TwipsPerPixelY()));
   }
   LabelControl& control_;
   DialogSession& session_;
@@ -215,7 +197,7 @@ class ComboPeer : public Fl_Input_Choice {
   }
   void Sync() {
     const Fl_Font font = DialogFltkFont(control_.font);
-    const int size = DialogFontPixels(control_.font, session_.TwipsPerPixelY());
+    const int size = FontPixelHeight(control_.font, session_.TwipsPerPixelY());
     textfont(font);
     textsize(size);
     menubutton()->textfont(font);
@@ -287,7 +269,7 @@ class ScrollArrowsPeer : public Fl_Widget {
   }
   void Step() { pressed_ == 1 ? control_.FireArrowUp() : control_.FireArrowDown(); }
   static void DrawArrow(int x, int y, int w, int h, bool up, bool pressed) {
-    fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, fl_rgb_color(212, 208, 200));
+    fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, Colour(kButtonFacePixel));
     const int cx = x + w / 2 + (pressed ? 1 : 0), cy = y + h / 2 + (pressed ? 1 : 0);
     fl_color(FL_BLACK);
     if (up)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "platform/dialog_mouse.h"
 #include "platform/x11/x11_dialog_peers.h"
 
 namespace platform::x11 {
@@ -92,13 +93,14 @@ void DialogSession::PlaceWindow() {
 }
 
 void DialogSession::UpdateCursor() {
-  if (screenPointer == MousePointer::Hourglass) {
+  const ShownPointer shown = PointerAt(form, Fl::event_x(), Fl::event_y(), screenPointer);
+  if (shown.kind == MousePointer::Hourglass) {
     window->cursor(FL_CURSOR_WAIT);
     iconShown_ = false;
     return;
   }
   const DialogControl* under = form.ControlAt(Fl::event_x(), Fl::event_y());
-  const CursorImage* icon = form.MouseIconAt(Fl::event_x(), Fl::event_y());
+  const CursorImage* icon = shown.icon;
   // A text field sets its own pointer on every move; put ours back over it.
   const bool overText = under && under->GetKind() == DialogControl::Kind::ComboBox;
   if (iconShown_ && icon == shownIcon_ && !overText) return;

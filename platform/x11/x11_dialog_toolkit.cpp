@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/dialog_drawing.h"
 #include "platform/x11/x11_dialog_font.h"
 #include "platform/x11/x11_dialog_session.h"
 #include "platform/x11/x11_dialog_shell.h"
@@ -181,7 +182,7 @@ class X11DialogToolkit : public DialogToolkit {
       if (const auto* label = dynamic_cast<const LabelControl*>(control); label && !label->font.face.empty()) {
         const Fl_Font font = DialogFltkFont(label->font);
         Fl::set_font(FL_HELVETICA, font);
-        fl_message_font(font, DialogFontPixels(label->font, ui_.TwipsPerPixelY()));
+        fl_message_font(font, FontPixelHeight(label->font, ui_.TwipsPerPixelY()));
         return;
       }
     }
