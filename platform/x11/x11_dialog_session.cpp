@@ -103,7 +103,9 @@ void DialogSession::UpdateCursor() {
   const CursorImage* icon = shown.icon;
   // A text field sets its own pointer on every move; put ours back over it.
   const bool overText = under && under->GetKind() == DialogControl::Kind::ComboBox;
-  if (iconShown_ && icon == shownIcon_ && !overText) return;
+  const bool unchanged = iconShown_ && icon == shownIcon_ && !overText && !wasOverText_;
+  wasOverText_ = overText;
+  if (unchanged) return;
   if (icon)
     window->cursor(images.Cursor(*icon), icon->hotSpot.x, icon->hotSpot.y);
   else

@@ -47,6 +47,8 @@ class DialogSession {
   void PlaceWindow();
   const CursorImage* shownIcon_ = nullptr;
   bool iconShown_ = false;
+  // The text field sets its own pointer when the mouse enters or leaves it.
+  bool wasOverText_ = false;
 };
 
 }  // namespace platform::x11

@@ -165,6 +165,7 @@ class X11DialogToolkit : public DialogToolkit {
   void MessageBox(Handle, const std::u16string& text, const std::u16string& caption) override {
     const std::string title = ToUtf8(caption);
     fl_message_title(title.c_str());
+    fl_close = "OK";
     fl_alert("%s", ToUtf8(text).c_str());
   }
 

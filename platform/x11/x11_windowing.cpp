@@ -296,6 +296,10 @@ void X11Windowing::Dispatch(const XEvent& event) {
     if (X11SurfaceWindow* w = Own(id)) w->Gone();
 }
 
+Bool X11Windowing::IsOurs(Display*, XEvent* event, XPointer self) {
+  return reinterpret_cast<const X11Windowing*>(self)->Concerns(*event) ? True : False;
+}
+
 int X11Windowing::ToolkitEvent(int) {
   if (!instance || !fl_xevent || !instance->Concerns(*fl_xevent)) return 0;
   instance->Dispatch(*fl_xevent);
@@ -304,15 +308,12 @@ int X11Windowing::ToolkitEvent(int) {
 
 void X11Windowing::DoEvents() {
   RunQueuedCloses();
-  Display* d = connection_.display;
-  while (XPending(d) > 0) {
-    XEvent event;
-    XNextEvent(d, &event);
-    if (Concerns(event))
-      Dispatch(event);
-    else
-      fl_handle(event);
-  }
+  // Events of our own windows are taken from the queue here; the toolkit reads
+  // the rest itself, so that it also sends the pointer motion it gathers while
+  // it empties the queue. What it reads of ours comes back through ToolkitEvent.
+  XEvent event;
+  while (XCheckIfEvent(connection_.display, &event, IsOurs, reinterpret_cast<XPointer>(this)))
+    Dispatch(event);
   Fl::check();
   timers_.FireDue();
 }

@@ -64,6 +64,7 @@ class X11Windowing : public Windowing {
   void Dispatch(const XEvent& event);
   void RunQueuedCloses();
   static int ToolkitEvent(int event);
+  static Bool IsOurs(Display* display, XEvent* event, XPointer self);
 
   Connection connection_;
   PresentPacer pacer_;

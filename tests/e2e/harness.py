@@ -419,10 +419,13 @@ class XSession:
     group; on exit each group gets SIGTERM, then SIGKILL.
     """
 
-    def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000):
+    def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000,
+                 window_manager=False, xft_dpi=None):
         self.width = width
         self.height = height
         self.dpi = dpi
+        self.window_manager = window_manager
+        self.xft_dpi = xft_dpi
         self.with_sound = with_sound
         self.sample_rate = sample_rate
         self.display = None
@@ -444,6 +447,12 @@ class XSession:
             self._stack.callback(shutil.rmtree, self.tmp, True)
             self._stack.callback(self._stop_all)
             self._start_x()
+            if self.xft_dpi is not None:
+                resources = self.tmp / "resources"
+                resources.write_text(f"Xft.dpi: {self.xft_dpi}\n")
+                self.run(["xrdb", "-nocpp", "-merge", resources])
+            if self.window_manager:
+                self._start_window_manager()
             if self.with_sound:
                 self.sound = SoundServer(self.tmp / "sound", self.spawn, self.sample_rate)
                 self.env.update(self.sound.client_env)
@@ -490,6 +499,15 @@ class XSession:
         self.env.pop("XAUTHORITY", None)
         for key in ("PULSE_SERVER", "WAYLAND_DISPLAY"):
             self.env.pop(key, None)
+
+    def _start_window_manager(self):
+        """Starts Debian's openbox with its stock configuration and waits until it manages the screen."""
+        home = self.tmp / "wm-home"
+        home.mkdir()
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+        self.spawn(["openbox", "--sm-disable"], "openbox", env=env)
+        wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                   check=False), 20, "openbox to start", 0.1)
 
     def _stop_all(self):
         for proc in reversed(self._processes):

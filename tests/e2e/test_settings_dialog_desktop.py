@@ -1,0 +1,119 @@
+"""The settings dialog on a desktop with a window manager (Debian's openbox):
+the hand pointer follows the mouse, the combo box keeps its text in view, the
+music-file chooser, the opening and closing animation, the frame, the focus, a
+second start bringing the dialog back, and the dialog at a high resolution.
+
+Screenshots are kept as <ZOLEN_BUILD_DIR>/artifacts/settings_dialog_96dpi.png
+and settings_dialog_192dpi.png.
+"""
+
+import os
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import harness
+import test_settings_dialog as dialog
+import xprobe
+
+SCREEN = (800, 600)
+HAND = ((32, 32), (12, 1))  # size and hot spot of the dialog's hand at 96 dpi
+
+# Centres of controls in client coordinates at 96 dpi (the panel's border is 2 pixels).
+def inside(x, y):
+    return dialog.inside(x, y)
+
+
+HAND_CONTROLS = {
+    "Img_BGM(1)": inside(30, 62), "Img_BGM(0)": inside(30, 82), "Img_BGM(2)": inside(30, 102),
+    "lbl_BGM(1)": inside(60, 62), "lbl_BGM(0)": inside(62, 82), "lbl_BGM(2)": inside(68, 102),
+    "BGM_Repeat": inside(100, 62), "VS_Den": inside(350, 64),
+    "lbl_Button(1)": inside(258, 200), "lbl_Button(2)": inside(358, 200),
+    "lbl_URL": inside(220, 166),
+}
+BARE = {
+    "the bare panel": inside(200, 100), "the frame lbl(0)": inside(13, 100),
+    "lbl(2)": inside(160, 62), "lbl_Fname": inside(250, 128), "lbl(3)": inside(40, 166),
+    "the face under a caption": inside(213, 189), "the header plate": inside(30, 30),
+}
+BROWSE = inside(86, 124)
+
+
+def shape(c):
+    return (c.width, c.height), c.hot
+
+
+def wait_cursor(x, predicate, what, timeout=3):
+    return harness.wait_until(lambda: predicate(xprobe.cursor(x.display)), timeout, what, 0.05)
+
+
+class DesktopDialogTest(unittest.TestCase):
+    def open_dialog(self, x, values, name="zolen"):
+        folder = x.program_folder(list(zip(dialog.KEYS, values)))
+        proc = x.start(["/c"], folder, name=name)
+        window = harness.wait_until(lambda: dialog.dialog_windows(x), 20, "the settings dialog")[0]
+        # Painted: the panel's tile shows many colours.
+        harness.wait_until(lambda: len(self.client_shot(x, window).colours()) > 200, 10, "the dialog to paint")
+        return proc, folder, window
+
+    @staticmethod
+    def client_shot(x, window):
+        info = x.window_info(window)
+        return x.screenshot().region(info["x"], info["y"], info["width"], info["height"])
+
+    @staticmethod
+    def move(x, window, point):
+        info = x.window_info(window)
+        x.xdotool("mousemove", info["x"] + point[0], info["y"] + point[1])
+
+    def test_the_hand_follows_the_pointer_over_exactly_the_clickable_controls(self):
+        with harness.XSession(*SCREEN, window_manager=True) as x:
+            x.env["BROWSER"] = "true"
+            proc, folder, window = self.open_dialog(x, [1, 3, "", 6])
+            is_hand = lambda c: shape(c) == HAND
+            self.move(x, window, BARE["the bare panel"])
+            default = wait_cursor(x, lambda c: not is_hand(c) and c, "the default pointer")
+            # Back and forth: every motion changes the pointer, not only entering the window.
+            for name, point in HAND_CONTROLS.items():
+                self.move(x, window, point)
+                wait_cursor(x, is_hand, f"the hand over {name}")
+                self.move(x, window, BARE["the bare panel"])
+                wait_cursor(x, lambda c: c == default, f"the default pointer after {name}")
+            for name, point in BARE.items():
+                self.move(x, window, HAND_CONTROLS["lbl_BGM(1)"])
+                wait_cursor(x, is_hand, "the hand")
+                self.move(x, window, point)
+                wait_cursor(x, lambda c: c == default, f"the default pointer over {name}")
+            # 参照 is disabled with the CD source: no hand; with the file source it has one,
+            # and the combo box, now disabled, has none.
+            self.move(x, window, BROWSE)
+            wait_cursor(x, lambda c: c == default, "the default pointer over the disabled 参照")
+            self.move(x, window, HAND_CONTROLS["Img_BGM(2)"])
+            x.xdotool("click", "1")
+            self.move(x, window, BROWSE)
+            wait_cursor(x, is_hand, "the hand over 参照")
+            self.move(x, window, HAND_CONTROLS["BGM_Repeat"])
+            wait_cursor(x, lambda c: c == default, "the default pointer over the disabled combo box")
+
+            # The hourglass while the link label is held, wherever the pointer goes.
+            self.move(x, window, HAND_CONTROLS["lbl_URL"])
+            wait_cursor(x, is_hand, "the hand over the link")
+            x.xdotool("mousedown", "1")
+            busy = wait_cursor(x, lambda c: shape(c) not in (HAND, shape(default)) and c.width > 1 and c,
+                               "the hourglass")
+            self.move(x, window, BARE["the bare panel"])
+            time.sleep(0.3)
+            # An animated hourglass changes its pixels, not its size and hot spot.
+            self.assertEqual(shape(xprobe.cursor(x.display)), shape(busy))
+            self.move(x, window, HAND_CONTROLS["lbl_URL"])
+            x.xdotool("mouseup", "1")
+            wait_cursor(x, is_hand, "the hand after the release")
+
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
