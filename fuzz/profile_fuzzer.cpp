@@ -1,6 +1,7 @@
-// The settings file reader and writer on any file content: reading never
-// overruns the buffer, and a key that was written reads back as written while
-// the other keys keep their values.
+// The settings file reader and writer on any file content, in bytes or in
+// UTF-16: reading never overruns the buffer, and a key that was written reads
+// back as written (without blanks and one pair of quotes around it) while the
+// other keys keep their values.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -30,6 +31,25 @@ bool IsPlainName(const std::string& name) {
     if (c < 0x20 || c == 0x7F || c == u'[' || c == u']' || c == u'=' || c == 0xFFFD) return false;
   }
   return true;
+}
+
+// One pair of matching quotes around a value is not part of it.
+std::string Unquoted(std::string text) {
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+// Names are the same when their characters are, ASCII letters in any case.
+bool SameName(const std::string& a, const std::string& b) {
+  std::u16string wideA = platform::FromAnsi(a), wideB = platform::FromAnsi(b);
+  for (std::u16string* name : {&wideA, &wideB}) {
+    for (char16_t& c : *name) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+  }
+  return wideA == wideB;
 }
 
 std::string Read(const std::string& section, const std::string& key, const std::string& file) {
@@ -62,9 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (count >= bufferSize || small[count] != '\0' || small[bufferSize] != '\x55') std::abort();
 
   if (!IsPlainName(section) || !IsPlainName(key)) return 0;
+  // A UTF-16 file holds the value as characters: it reads back in the code
+  // page's own bytes for them, and only a value of whole characters does.
+  const bool utf16 = content.starts_with("\xFF\xFE");
+  std::string expected = Unquoted(Trimmed(value));
+  if (utf16) {
+    const std::u16string characters = platform::FromAnsi(Trimmed(value));
+    if (characters.find(u'\uFFFD') != std::u16string::npos) return 0;
+    expected = platform::ToAnsi(platform::FromAnsi(expected));
+  }
   const std::string otherBefore = Read(section, otherKey, file);
   if (!platform::WritePrivateProfileString(section, key, value, file)) return 0;
-  if (Read(section, key, file) != Trimmed(value).substr(0, kReadBack - 1)) std::abort();
-  if (Trimmed(otherKey) != key && Read(section, otherKey, file) != otherBefore) std::abort();
+  if (Read(section, key, file) != expected) std::abort();
+  if (!SameName(Trimmed(otherKey), key) && Read(section, otherKey, file) != otherBefore) std::abort();
   return 0;
 }

@@ -53,13 +53,10 @@ void Zolen_P::lbl_Button_MouseUp(int16_t Index, int16_t, int16_t, float, float) 
   }
 }
 
-// Writes the four keys in order; every key is tried even when one fails, and a
-// failure is told to the user once.
+// Writes the four keys in order, as one update of the file; a failure is told
+// to the user once.
 void Zolen_P::SaveSettings() {
   using namespace Zolen_B;
-  const std::u16string path = SettingsFilePath(sys_);
-  bool saved = WriteIni(kSection, kKeyBgmKind, platform::FormatSignReserving(Sound_02::BgmKind), path);
-
   if (const std::optional<double> number = platform::ParseNumber(BGM_Repeat.Text())) {
     // Out of the 16-bit range the loaded value stays.
     if (const std::optional<int16_t> track = platform::RoundToInt16(*number)) Sound_02::BgmRepeat = *track;
@@ -67,9 +64,12 @@ void Zolen_P::SaveSettings() {
     Sound_02::BgmRepeat = 0;
   }
 
-  saved &= WriteIni(kSection, kKeyBgmRepeat, platform::FormatSignReserving(Sound_02::BgmRepeat), path);
-  saved &= WriteIni(kSection, kKeyBgmFile, Sound_02::BgmFile, path);
-  saved &= WriteIni(kSection, kKeyDensity, platform::FormatSignReserving(VS_Den.Value()), path);
+  const bool saved = WriteIniEntries(kSection,
+                                     {{kKeyBgmKind, platform::FormatSignReserving(Sound_02::BgmKind)},
+                                      {kKeyBgmRepeat, platform::FormatSignReserving(Sound_02::BgmRepeat)},
+                                      {kKeyBgmFile, Sound_02::BgmFile},
+                                      {kKeyDensity, platform::FormatSignReserving(VS_Den.Value())}},
+                                     SettingsFilePath(sys_));
   if (!saved) sys_.dialogs.MessageBox(window_.hWnd, kSaveFailed, window_.caption);
 }
 

@@ -55,8 +55,19 @@ std::u16string ReadIni(const std::u16string& section, const std::u16string& key,
 
 bool WriteIni(const std::u16string& section, const std::u16string& key,
               const std::u16string& value, const std::u16string& path) {
-  return platform::WritePrivateProfileString(NameBuffer(section), NameBuffer(key),
-                                             platform::ToAnsi(value), platform::ToFsPath(path));
+  return WriteIniEntries(section, {{key, value}}, path);
+}
+
+bool WriteIniEntries(const std::u16string& section, const std::vector<IniEntry>& entries,
+                     const std::u16string& path) {
+  std::vector<std::string> texts;  // the keys' and values' bytes, alive for the write
+  for (const IniEntry& entry : entries) {
+    texts.push_back(NameBuffer(entry.key));
+    texts.push_back(platform::ToAnsi(entry.value));
+  }
+  std::vector<platform::ProfileEntry> ansi;
+  for (std::size_t i = 0; i < texts.size(); i += 2) ansi.push_back({texts[i], texts[i + 1]});
+  return platform::WritePrivateProfileEntries(NameBuffer(section), ansi, platform::ToFsPath(path));
 }
 
 platform::Boolean FileExists(const std::u16string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file Zolen.ini beside the program.
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/types.h"
@@ -27,6 +28,15 @@ std::u16string ReadIni(const std::u16string& section, const std::u16string& key,
 // disk then stays as it was).
 bool WriteIni(const std::u16string& section, const std::u16string& key,
               const std::u16string& value, const std::u16string& path);
+struct IniEntry {
+  std::u16string key;
+  std::u16string value;
+};
+// Writes several keys of `section` in order, as one update of the file made
+// under a lock, so that a program saving at the same time loses none of its
+// keys and none of these. Returns false when some key could not be written.
+bool WriteIniEntries(const std::u16string& section, const std::vector<IniEntry>& entries,
+                     const std::u16string& path);
 // True (-1) when the file can be opened for reading.
 platform::Boolean FileExists(const std::u16string& path);
 

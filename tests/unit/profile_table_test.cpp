@@ -1,0 +1,84 @@
+// The shared table of settings files, run through our reader and writer: each
+// read, each write with the file it leaves, and the reads after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/profile.h"
+#include "tests/data/profile_cases.h"
+#include "tests/unit/temp_folder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using profile_cases::Encoding;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+std::string OnDisk(const profile_cases::File& file) {
+  if (file.encoding != Encoding::Utf16Le) return std::string(file.bytes);
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : file.units) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+void Put(const fs::path& path, const profile_cases::File& file) {
+  if (file.encoding != Encoding::NoFile) WriteBytes(path, OnDisk(file));
+}
+
+std::string Read(const fs::path& path, const profile_cases::Lookup& lookup) {
+  char buffer[256];
+  const std::size_t n = GetPrivateProfileString(std::string(lookup.section), std::string(lookup.key),
+                                                std::string(profile_cases::kDefault), buffer,
+                                                sizeof buffer, path);
+  EXPECT_EQ(buffer[n], '\0');
+  return std::string(buffer, n);
+}
+
+TEST(ProfileTable, ReadsEachFileAsTheSystemDoes) {
+  for (const auto& c : profile_cases::kReadCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    Put(folder / "Zolen.ini", c.file);
+    EXPECT_EQ(Read(folder / "Zolen.ini", c.lookup), c.lookup.expected);
+  }
+}
+
+TEST(ProfileTable, WritesEachFileAsTheSystemDoesAndReadsItBack) {
+  for (const auto& c : profile_cases::kWriteCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path path = folder / "Zolen.ini";
+    Put(path, c.before);
+    ASSERT_TRUE(WritePrivateProfileString(std::string(c.section), std::string(c.key),
+                                          std::string(c.value), path));
+    EXPECT_EQ(ReadBytes(path), OnDisk(c.after));
+    EXPECT_EQ(folder.Listing(), "Zolen.ini\n");
+    for (const auto& lookup : c.reads) {
+      if (lookup.key.empty()) continue;
+      EXPECT_EQ(Read(path, lookup), lookup.expected) << lookup.key;
+    }
+  }
+}
+
+// Writing the same value again finds the entry the first write left and
+// changes nothing more.
+TEST(ProfileTable, ASecondWriteOfTheSameValueLeavesTheFileAsTheFirst) {
+  for (const auto& c : profile_cases::kWriteCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path path = folder / "Zolen.ini";
+    Put(path, c.after);
+    ASSERT_TRUE(WritePrivateProfileString(std::string(c.section), std::string(c.key),
+                                          std::string(c.value), path));
+    EXPECT_EQ(ReadBytes(path), OnDisk(c.after));
+  }
+}
+
+}  // namespace
+}  // namespace platform
