@@ -1,9 +1,11 @@
 #include "platform/bitmap_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -92,39 +94,46 @@ void DecodeRow32(const uint8_t* in, uint32_t* out, int64_t width) {
   for (int64_t x = 0; x < width; ++x, in += 4) out[x] = BytesToPixel(in);
 }
 
-// The whole file passes through this buffer, kept from one call to the next: a
-// fresh screen-sized allocation would cost more in page faults than the
-// conversion itself.
-std::vector<uint8_t>& FileBuffer(size_t size) {
+// Rows pass through this buffer of about kChunkBytes, kept from one call to
+// the next, so that no file-sized buffer is ever needed.
+constexpr size_t kChunkBytes = 256u << 10;
+std::vector<uint8_t>& ChunkBuffer(size_t size) {
   thread_local std::vector<uint8_t> buffer;
   if (buffer.size() < size) buffer.resize(size);
   return buffer;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, const uint8_t*& data, size_t& size,
-                   std::string& error) {
+// Whole rows of `rowBytes` that fit in one chunk (at least one).
+int64_t RowsPerChunk(int64_t rowBytes) {
+  return std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / rowBytes);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenBitmap(const std::filesystem::path& path, size_t& size, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error = std::filesystem::exists(path, ec) ? "not a regular file" : "the file does not exist";
-    return false;
+    return nullptr;
   }
   const uintmax_t fileSize = std::filesystem::file_size(path, ec);
   if (ec || fileSize > static_cast<uintmax_t>(INT32_MAX)) {
     error = ec ? "cannot read the file size" : "the file is too large for a bitmap";
-    return false;
+    return nullptr;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot open the file";
-    return false;
-  }
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) error = "cannot open the file";
   size = static_cast<size_t>(fileSize);
-  uint8_t* buffer = FileBuffer(size).data();
-  const bool ok = std::fread(buffer, 1, size, f) == size;
-  data = buffer;
-  std::fclose(f);
-  if (!ok) error = "cannot read the file";
-  return ok;
+  return f;
+}
+
+bool ReadExactly(std::FILE* f, uint8_t* out, size_t bytes, std::string& error) {
+  if (std::fread(out, 1, bytes, f) == bytes) return true;
+  error = "cannot read the file";
+  return false;
 }
 
 bool Reject(std::string& error, std::string message) {
@@ -132,8 +141,10 @@ bool Reject(std::string& error, std::string message) {
   return false;
 }
 
-bool DecodeBitmap(const uint8_t* file, size_t fileSize, Surface& image, std::string& error) {
+bool DecodeBitmap(std::FILE* f, size_t fileSize, Surface& image, std::string& error) {
   if (fileSize < kPixelOffset) return Reject(error, "the file is too short for a bitmap header");
+  uint8_t file[kPixelOffset];
+  if (!ReadExactly(f, file, kPixelOffset, error)) return false;
   if (file[0] != 'B' || file[1] != 'M') return Reject(error, "not a Windows bitmap file");
   if (GetU32(file + 2) > fileSize)
     return Reject(error, "the file is truncated: it is shorter than its header says");
@@ -167,17 +178,25 @@ bool DecodeBitmap(const uint8_t* file, size_t fileSize, Surface& image, std::str
   if (rowBytes * height > static_cast<int64_t>(fileSize - pixelOffset))
     return Reject(error, "the file is truncated: its pixel data is incomplete");
 
+  if (std::fseek(f, static_cast<long>(pixelOffset), SEEK_SET) != 0)
+    return Reject(error, "cannot read the file");
+  const int64_t chunkRows = RowsPerChunk(rowBytes);
+  uint8_t* chunk = ChunkBuffer(static_cast<size_t>(chunkRows * rowBytes)).data();
   // Every pixel is decoded below; an image of the right size needs no clearing.
-  if (image.width() != width || image.height() != height)
-    image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  image.resizeForOverwrite(static_cast<int32_t>(width), static_cast<int32_t>(height));
   const bool topDown = signedHeight < 0;
-  for (int64_t y = 0; y < height; ++y) {
-    const uint8_t* in = file + pixelOffset + y * rowBytes;
-    uint32_t* out = image.row(static_cast<int32_t>(topDown ? y : height - 1 - y));
-    if (bitsPerPixel == 32)
-      DecodeRow32(in, out, width);
-    else
-      DecodeRow24(in, out, width);
+  for (int64_t first = 0; first < height; first += chunkRows) {
+    const int64_t rows = std::min(chunkRows, height - first);
+    if (!ReadExactly(f, chunk, static_cast<size_t>(rows * rowBytes), error)) return false;
+    for (int64_t k = 0; k < rows; ++k) {
+      const int64_t y = first + k;
+      const uint8_t* in = chunk + k * rowBytes;
+      uint32_t* out = image.row(static_cast<int32_t>(topDown ? y : height - 1 - y));
+      if (bitsPerPixel == 32)
+        DecodeRow32(in, out, width);
+      else
+        DecodeRow24(in, out, width);
+    }
   }
   return true;
 }
@@ -193,13 +212,7 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
   const int64_t fileBytes = static_cast<int64_t>(kPixelOffset) + imageBytes;
   if (fileBytes > INT32_MAX) return false;
 
-  const size_t size = static_cast<size_t>(fileBytes);
-  uint8_t* h = nullptr;
-  try {
-    h = FileBuffer(size).data();
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  uint8_t h[kPixelOffset];
   h[0] = 'B';
   h[1] = 'M';
   PutU32(h + 2, static_cast<uint32_t>(fileBytes));
@@ -216,21 +229,36 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
   std::memset(info + 24, 0, kInfoHeaderSize - 24);  // resolution and colour counts
 
   const size_t padding = static_cast<size_t>(rowBytes - width * 3);
-  for (int64_t y = 0; y < height; ++y) {
-    uint8_t* out = h + kPixelOffset + y * rowBytes;
-    EncodeRow24(image.row(static_cast<int32_t>(height - 1 - y)), out, width);
-    std::memset(out + width * 3, 0, padding);
+  const auto content = [&](const ByteSink& put) {
+    if (!put(std::string_view(reinterpret_cast<const char*>(h), kPixelOffset))) return false;
+    const int64_t chunkRows = RowsPerChunk(rowBytes);
+    uint8_t* chunk = ChunkBuffer(static_cast<size_t>(chunkRows * rowBytes)).data();
+    for (int64_t first = 0; first < height; first += chunkRows) {
+      const int64_t rows = std::min(chunkRows, height - first);
+      for (int64_t k = 0; k < rows; ++k) {
+        uint8_t* out = chunk + k * rowBytes;
+        EncodeRow24(image.row(static_cast<int32_t>(height - 1 - (first + k))), out, width);
+        std::memset(out + width * 3, 0, padding);
+      }
+      if (!put(std::string_view(reinterpret_cast<const char*>(chunk),
+                                static_cast<size_t>(rows * rowBytes))))
+        return false;
+    }
+    return true;
+  };
+  try {
+    return WriteFileReplacing(path, content, durability);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return WriteFileReplacing(path, std::string_view(reinterpret_cast<const char*>(h), size),
-                            durability);
 }
 
 bool LoadBitmapFile(const std::filesystem::path& path, Surface& image, std::string& error) {
   try {
-    const uint8_t* data = nullptr;
     size_t size = 0;
-    if (!ReadWholeFile(path, data, size, error)) return false;
-    return DecodeBitmap(data, size, image, error);
+    const File f = OpenBitmap(path, size, error);
+    if (!f) return false;
+    return DecodeBitmap(f.get(), size, image, error);
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the bitmap";
     return false;

@@ -2,6 +2,7 @@
 // Files and paths.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,18 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // Durable: the content and the rename reach the disk before it returns, so a
 // crash leaves the old or the new file too. Transient files that are rewritten
 // all the time skip that wait.
+// Transient: the old file is swapped out rather than renamed over, so that the
+// file system has no reason to flush the new one (ext4 does on a rename over an
+// existing file); a file replaced every few seconds then never reaches the disk.
 enum class Durability { Durable, Transient };
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability = Durability::Durable);
+
+// The same, with the content handed over piece by piece: `write` calls `put`
+// for each piece in order and returns false to give up (so does a failing put).
+using ByteSink = std::function<bool(std::string_view piece)>;
+using ContentWriter = std::function<bool(const ByteSink& put)>;
+bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& write,
                         Durability durability = Durability::Durable);
 
 // Removes a file; false when it could not be removed.

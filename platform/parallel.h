@@ -10,10 +10,13 @@ namespace platform {
 unsigned DefaultThreadCount();
 void SetDefaultThreadCount(unsigned threads);
 
-// Calls body(begin, end) on contiguous, disjoint chunks that together cover
-// [0, count), at most one chunk per thread, on up to `threads` threads (the
-// calling thread among them), and returns when every chunk is done. The first
-// exception a chunk throws is rethrown here after all threads have finished.
+// Calls body(begin, end) on `threads` contiguous, disjoint chunks (at most
+// `count`) that together cover [0, count), one chunk per thread, the calling
+// thread among them, and returns when every chunk is done. The threads are
+// workers kept from one call to the next; beyond a pool of at least 15 workers
+// the chunks share the threads there are. A call made while another one runs
+// (from a second thread, or from inside a chunk) runs its chunks itself. The
+// first exception a chunk throws is rethrown here after all chunks are done.
 void ParallelFor(int32_t count, unsigned threads,
                  const std::function<void(int32_t begin, int32_t end)>& body);
 void ParallelFor(int32_t count, const std::function<void(int32_t begin, int32_t end)>& body);

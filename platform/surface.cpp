@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/stretch_columns.h"
 
@@ -12,6 +16,50 @@ namespace platform {
 namespace {
 
 int32_t NonNegative(int32_t v) { return v < 0 ? 0 : v; }
+
+// Screen-sized pixel memory is kept for the next surface of the same size (the
+// picture of the next cycle), so that it is not given back to the system and
+// faulted in afresh each time.
+constexpr size_t kKeptPixels = 1u << 18;
+
+struct KeptPixels {
+  std::mutex lock;
+  uint32_t* data = nullptr;
+  size_t count = 0;
+};
+
+KeptPixels& Kept() {
+  static KeptPixels kept;
+  return kept;
+}
+
+uint32_t* AcquirePixels(size_t count, bool& zeroed) {
+  if (count >= kKeptPixels) {
+    KeptPixels& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.count == count) {
+      zeroed = false;
+      kept.count = 0;
+      return std::exchange(kept.data, nullptr);
+    }
+  }
+  // calloc hands out fresh pages without writing them.
+  auto* data = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+  if (!data) throw std::bad_alloc();
+  zeroed = true;
+  return data;
+}
+
+void ReleasePixels(uint32_t* data, size_t count) {
+  if (count >= kKeptPixels) {
+    KeptPixels& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    std::free(std::exchange(kept.data, data));
+    kept.count = count;
+    return;
+  }
+  std::free(data);
+}
 
 // A box corner rounded half to even and clamped to [0, limit]; nullopt for NaN.
 std::optional<int32_t> RoundedEdge(float v, int32_t limit) {
@@ -72,13 +120,81 @@ StepRange ClipStretch(int32_t dstPos, int32_t dstLen, int32_t dstLimit, int32_t 
 
 Surface::Surface(int32_t width, int32_t height, uint32_t fill) { resize(width, height, fill); }
 
-void Surface::resize(int32_t width, int32_t height, uint32_t fill) {
-  width_ = NonNegative(width);
-  height_ = NonNegative(height);
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill);
+Surface::~Surface() { Release(); }
+
+Surface::Surface(const Surface& other) { *this = other; }
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this == &other) return *this;
+  Release();
+  Allocate(other.width_, other.height_);
+  std::copy_n(other.data_, PixelCount(), data_);
+  return *this;
 }
 
-void Surface::clear(uint32_t fill) { std::fill(pixels_.begin(), pixels_.end(), fill); }
+Surface::Surface(Surface&& other) noexcept { *this = std::move(other); }
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  data_ = std::exchange(other.data_, nullptr);
+  owned_ = std::exchange(other.owned_, false);
+  release_ = std::exchange(other.release_, nullptr);
+  return *this;
+}
+
+void Surface::Release() {
+  if (owned_) ReleasePixels(data_, PixelCount());
+  if (release_) std::exchange(release_, nullptr)();
+  data_ = nullptr;
+  owned_ = false;
+  width_ = height_ = 0;
+}
+
+bool Surface::Allocate(int32_t width, int32_t height) {
+  Release();
+  const size_t count = static_cast<size_t>(NonNegative(width)) * static_cast<size_t>(NonNegative(height));
+  bool zeroed = true;
+  if (count > 0) {
+    data_ = AcquirePixels(count, zeroed);
+    owned_ = true;
+  }
+  width_ = NonNegative(width);
+  height_ = NonNegative(height);
+  return zeroed;
+}
+
+void Surface::resize(int32_t width, int32_t height, uint32_t fill) {
+  if (owned_ && width_ == NonNegative(width) && height_ == NonNegative(height)) {
+    clear(fill);
+    return;
+  }
+  // Fresh memory holds zeros already: a black surface costs no pass over it.
+  if (!Allocate(width, height) || fill != 0) clear(fill);
+}
+
+void Surface::resizeForOverwrite(int32_t width, int32_t height) {
+  if (width_ == NonNegative(width) && height_ == NonNegative(height) && owned_) return;
+  Allocate(width, height);
+}
+
+void Surface::adopt(uint32_t* pixels, int32_t width, int32_t height, std::function<void()> release) {
+  Release();
+  data_ = pixels;
+  width_ = NonNegative(width);
+  height_ = NonNegative(height);
+  release_ = std::move(release);
+}
+
+void Surface::detach() {
+  if (owned_ || data_ == nullptr) return;
+  Surface copy(*this);
+  *this = std::move(copy);
+}
+
+void Surface::clear(uint32_t fill) { std::fill_n(data_, PixelCount(), fill); }
 
 void Surface::box(float x1, float y1, float x2, float y2, ColorRef color) {
   auto left = RoundedEdge(x1, width_), right = RoundedEdge(x2, width_);

@@ -1,8 +1,11 @@
 #pragma once
 // A persistent image: a buffer of 32-bit pixels 0x00RRGGBB, rows top to bottom.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <functional>
+#include <iterator>
+#include <span>
 
 namespace platform {
 
@@ -18,10 +21,29 @@ constexpr ColorRef ToColorRef(uint32_t pixel) {
              static_cast<int>(pixel & 0xFF));
 }
 
+// A view of a surface's pixels that compares by content.
+template <class T>
+class PixelSpan : public std::span<T> {
+ public:
+  using std::span<T>::span;
+  using const_iterator = typename std::span<T>::iterator;
+  PixelSpan(std::span<T> s) : std::span<T>(s) {}  // NOLINT: a span is a view too
+};
+template <class T, class Range>
+bool operator==(const PixelSpan<T>& a, const Range& b) {
+  return std::equal(a.begin(), a.end(), std::begin(b), std::end(b));
+}
+
 class Surface {
  public:
   Surface() = default;
   Surface(int32_t width, int32_t height, uint32_t fill = 0);
+  ~Surface();
+  // A copy owns its pixels, also when the original's live elsewhere.
+  Surface(const Surface& other);
+  Surface& operator=(const Surface& other);
+  Surface(Surface&& other) noexcept;
+  Surface& operator=(Surface&& other) noexcept;
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -29,13 +51,22 @@ class Surface {
 
   // New size (a negative size counts as 0); every pixel becomes `fill`.
   void resize(int32_t width, int32_t height, uint32_t fill = 0);
+  // New size with pixels left as they come, for a caller that writes them all.
+  void resizeForOverwrite(int32_t width, int32_t height);
+  // Draws into `pixels` (width x height, rows packed), memory that lives
+  // elsewhere, as it is; `release` runs when the surface lets go of it.
+  void adopt(uint32_t* pixels, int32_t width, int32_t height,
+             std::function<void()> release = nullptr);
+  // Memory of its own from now on, with the same pixels.
+  void detach();
+  bool ownsPixels() const { return owned_; }
 
-  uint32_t* row(int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const uint32_t* row(int32_t y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  uint32_t* row(int32_t y) { return data_ + static_cast<std::size_t>(y) * width_; }
+  const uint32_t* row(int32_t y) const { return data_ + static_cast<std::size_t>(y) * width_; }
   uint32_t pixel(int32_t x, int32_t y) const { return row(y)[x]; }
   void setPixel(int32_t x, int32_t y, uint32_t p) { row(y)[x] = p; }
-  const std::vector<uint32_t>& pixels() const { return pixels_; }
-  std::vector<uint32_t>& pixels() { return pixels_; }
+  PixelSpan<const uint32_t> pixels() const { return {data_, PixelCount()}; }
+  PixelSpan<uint32_t> pixels() { return {data_, PixelCount()}; }
 
   void clear(uint32_t fill);
   // Filled box over the pixels x1 <= x < x2, y1 <= y < y2; the corners are
@@ -44,9 +75,18 @@ class Surface {
   void box(float x1, float y1, float x2, float y2, ColorRef color);
 
  private:
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
+  void Release();
+  // Own memory for `width` x `height`; true when it is known to hold zeros.
+  bool Allocate(int32_t width, int32_t height);
+
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<uint32_t> pixels_;
+  uint32_t* data_ = nullptr;
+  bool owned_ = false;
+  std::function<void()> release_;
 };
 
 // Block transfer (SRCCOPY), clipped to both surfaces. `dst` and `src` may be

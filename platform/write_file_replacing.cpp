@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -74,9 +75,31 @@ int CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem:
   return -1;
 }
 
+// Puts the new file in place of `target`. A transient file trades places with
+// the old one, which then goes: every reader sees the old or the new file
+// under the name, and the new one's data may stay in the page cache. Where the
+// exchange is not offered (another file system, an old kernel) or there is no
+// old file, a plain rename does the same job.
+bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                bool replacesRegularFile, Durability durability) {
+#ifdef RENAME_EXCHANGE
+  if (durability == Durability::Transient && replacesRegularFile &&
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temp.c_str()) == 0) return true;
+    // What was swapped out is no file (it changed since the check): put it back.
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+#else
+  (void)replacesRegularFile;
+  (void)durability;
+#endif
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
 }  // namespace
 
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& write,
                         Durability durability) {
   if (path.empty() || !path.has_filename()) return false;
   const std::filesystem::path target = ReplacedFile(path);
@@ -89,17 +112,25 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
 
   struct stat old {};
   bool ok = true;
-  if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
   const bool durable = durability == Durability::Durable;
-  ok = ok && WriteAll(fd.get(), bytes) && (!durable || ::fsync(fd.get()) == 0);
+  ok = ok && write([&](std::string_view piece) { return WriteAll(fd.get(), piece); }) &&
+       (!durable || ::fsync(fd.get()) == 0);
   ok = fd.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  ok = ok && PutInPlace(temp, target, exists && S_ISREG(old.st_mode), durability);
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   if (durable) SyncFolder(folder);
   return true;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability) {
+  return WriteFileReplacing(
+      path, [bytes](const ByteSink& put) { return put(bytes); }, durability);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The saver window's load event and its endless display cycle.
 #include <cmath>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "music/sound_02.h"
 #include "platform/bitmap_file.h"
@@ -75,24 +77,43 @@ void Zolen_S::RunSaver() {
   const double sw = master_.ScaleWidth();
   FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
   DrawLightField();
+  StartSavingMaster();
   for (;;) {
-    const std::u16string path = TemporaryBitmapPath();
-    if (!platform::SaveBitmapFile(master_.Image(), platform::ToFsPath(path),
-                                  platform::Durability::Transient))
-      throw platform::Failure("the temporary bitmap cannot be written");
-    Zolen_B::LoadPictureToDC(sys_, display_.hDC(), path);
+    FinishSavingMaster();
+    Zolen_B::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
     sys_.random.Randomize();
     const int coin = static_cast<int>(std::floor(sys_.random.Rnd() * 2.0f));
     if (coin == 0) {
       ZoomEnterH();
       DrawLightField();
+      StartSavingMaster();
       ZoomLeaveH();
     } else {
       ZoomEnterV();
       DrawLightField();
+      StartSavingMaster();
       ZoomLeaveV();
     }
   }
+}
+
+void Zolen_S::StartSavingMaster() {
+  auto save = [this, path = TemporaryBitmapPath()] {
+    return platform::SaveBitmapFile(master_.Image(), platform::ToFsPath(path),
+                                    platform::Durability::Transient);
+  };
+  try {
+    pendingSave_ = std::async(std::launch::async, save);
+  } catch (const std::system_error&) {
+    std::promise<bool> saved;  // no thread to spare: written here and now
+    saved.set_value(save());
+    pendingSave_ = saved.get_future();
+  }
+}
+
+void Zolen_S::FinishSavingMaster() {
+  if (!pendingSave_.valid() || !pendingSave_.get())
+    throw platform::Failure("the temporary bitmap cannot be written");
 }
 
 }  // namespace saver

@@ -80,6 +80,8 @@ void Zolen_S::EndSaver() {
 }
 
 void Zolen_S::Form_QueryUnload() {
+  // A write still under way would put the file back after its deletion.
+  if (pendingSave_.valid()) pendingSave_.wait();
   const std::u16string path = TemporaryBitmapPath();
   if (Zolen_B::FileExists(path) != platform::kFalse) platform::DeleteFile(platform::ToFsPath(path));
 }

@@ -3,6 +3,7 @@
 // endless display cycle.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "platform/forms.h"
@@ -80,6 +81,11 @@ class Zolen_S : public platform::Form {
   enum class Edge { Left, Right, Top, Bottom };
   void Zoom(Edge anchor, int32_t start, int32_t last, int32_t step);
   std::u16string TemporaryBitmapPath() const;
+  // The temporary bitmap of Master's image, written while the exit transition
+  // runs: Master is final once drawn and nothing changes it until the next
+  // image. Finishing throws platform::Failure when the file could not be written.
+  void StartSavingMaster();
+  void FinishSavingMaster();
 
   platform::System& sys_;
   std::unique_ptr<platform::SurfaceWindow> window_;
@@ -87,6 +93,7 @@ class Zolen_S : public platform::Form {
   platform::PictureBox master_;
   platform::Timer timer1_;
   platform::Timer timer2_;
+  std::future<bool> pendingSave_;
 };
 
 }  // namespace saver

@@ -121,26 +121,54 @@ TEST(WriteFileReplacing, RemovesTheTemporaryFilesOfWritersThatDied) {
 }
 
 TEST(WriteFileReplacing, AReaderSeesTheOldOrTheNewFileNeverATornOne) {
-  TempFolder dir;
-  const fs::path file = dir / "Zolen.ini";
-  const std::string a(256 * 1024, 'a');
-  const std::string b(128 * 1024, 'b');
-  ASSERT_TRUE(WriteFileReplacing(file, a));
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    for (int i = 0; i < 40; ++i) WriteFileReplacing(file, i % 2 == 0 ? b : a);
-    done = true;
-  });
-  int reads = 0;
-  int torn = 0;
-  while (!done) {
-    const std::optional<std::string> seen = ReadFileBytes(file);
-    ++reads;
-    if (seen != a && seen != b) ++torn;
+  for (const Durability durability : {Durability::Durable, Durability::Transient}) {
+    TempFolder dir;
+    const fs::path file = dir / "Zolen.ini";
+    const std::string a(256 * 1024, 'a');
+    const std::string b(128 * 1024, 'b');
+    ASSERT_TRUE(WriteFileReplacing(file, a, durability));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      for (int i = 0; i < 40; ++i) WriteFileReplacing(file, i % 2 == 0 ? b : a, durability);
+      done = true;
+    });
+    int reads = 0;
+    int torn = 0;
+    while (!done) {
+      const std::optional<std::string> seen = ReadFileBytes(file);
+      ++reads;
+      if (seen != a && seen != b) ++torn;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
   }
-  writer.join();
-  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
-  EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
+}
+
+TEST(WriteFileReplacing, ATransientFileIsReplacedLikeADurableOne) {
+  TempFolder dir;
+  EXPECT_TRUE(WriteFileReplacing(dir / "Zolen_Mas.bmp", "first", Durability::Transient));
+  EXPECT_TRUE(WriteFileReplacing(dir / "Zolen_Mas.bmp", "second", Durability::Transient));
+  EXPECT_EQ(ReadBytes(dir / "Zolen_Mas.bmp"), "second");
+  EXPECT_EQ(dir.Listing(), "Zolen_Mas.bmp\n");
+  fs::create_directory(dir / "folder");
+  EXPECT_FALSE(WriteFileReplacing(dir / "folder", "new", Durability::Transient));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(dir.Listing(), "Zolen_Mas.bmp\nfolder\n");
+}
+
+TEST(WriteFileReplacing, TakesTheContentPieceByPiece) {
+  TempFolder dir;
+  const fs::path file = dir / "Zolen_Mas.bmp";
+  ASSERT_TRUE(WriteFileReplacing(file, [](const ByteSink& put) {
+    return put("one ") && put("") && put("two");
+  }));
+  EXPECT_EQ(ReadBytes(file), "one two");
+  // A writer that gives up half way leaves the old file and nothing else.
+  EXPECT_FALSE(WriteFileReplacing(file, [](const ByteSink& put) { return put("half") && false; },
+                                  Durability::Transient));
+  EXPECT_EQ(ReadBytes(file), "one two");
+  EXPECT_EQ(dir.Listing(), "Zolen_Mas.bmp\n");
 }
 
 TEST(WriteFileReplacing, KeepsTheOldPermissions) {

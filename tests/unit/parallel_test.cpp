@@ -88,4 +88,39 @@ TEST(ParallelFor, TheDefaultThreadCountCanBeChosenAndRestored) {
   EXPECT_EQ(platform::DefaultThreadCount(), hardware);
 }
 
+TEST(ParallelFor, TheSameWorkersServeEveryCall) {
+  const std::set<std::thread::id> first = Split(64, 4).threads;
+  for (int call = 0; call < 20; ++call) {
+    const std::set<std::thread::id> again = Split(64, 4).threads;
+    EXPECT_EQ(again, first) << "call " << call;
+  }
+}
+
+TEST(ParallelFor, MoreChunksThanWorkersAreEachDoneOnce) {
+  const Chunks chunks = Split(1000, 500);
+  ASSERT_EQ(chunks.ranges.size(), 500u);
+  int32_t next = 0;
+  for (const auto& [begin, end] : chunks.ranges) {
+    EXPECT_EQ(begin, next);
+    next = end;
+  }
+  EXPECT_EQ(next, 1000);
+}
+
+TEST(ParallelFor, CallsFromInsideAChunkAndFromAnotherThreadCoverTheirRanges) {
+  std::atomic<int64_t> inner{0};
+  std::atomic<int64_t> outer{0};
+  std::thread other([&] {
+    for (int i = 0; i < 200; ++i)
+      platform::ParallelFor(100, 3, [&](int32_t begin, int32_t end) { outer += end - begin; });
+  });
+  for (int i = 0; i < 200; ++i)
+    platform::ParallelFor(8, 4, [&](int32_t, int32_t) {
+      platform::ParallelFor(10, 2, [&](int32_t begin, int32_t end) { inner += end - begin; });
+    });
+  other.join();
+  EXPECT_EQ(inner.load(), 200 * 4 * 10);
+  EXPECT_EQ(outer.load(), 200 * 100);
+}
+
 }  // namespace

@@ -1,14 +1,18 @@
 // The saver window on the fake backend: load, display cycle, input and ending.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <thread>
 #include <vector>
 
 #include "music/sound_02.h"
 #include "platform/bitmap_file.h"
+#include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/command_line.h"
 #include "startup/zolen_b.h"
@@ -82,51 +86,89 @@ TEST_F(SaverWindowTest, LoadShowsTheFrozenDesktopTopmostOnAScreenSizedWindow) {
   EXPECT_THROW(Load(u"/s"), StopHere);
 }
 
-uint64_t Hash(const std::vector<uint32_t>& pixels) {
+uint64_t Hash(std::span<const uint32_t> pixels) {
   uint64_t h = 1469598103934665603ull;
   for (uint32_t v : pixels) h = (h ^ v) * 1099511628211ull;
   return h;
 }
 
+uint64_t FileHash(const std::filesystem::path& path) {
+  platform::Surface file;
+  std::string error;
+  EXPECT_TRUE(platform::LoadBitmapFile(path, file, error)) << error;
+  return Hash(file.pixels());
+}
+
 TEST_F(SaverWindowTest, EachCycleSavesBringsInDrawsTheNextAndTakesAway) {
   struct Frame {
+    uint64_t picture;  // what the transitions copy from
     uint64_t file;
     uint64_t master;
   };
   std::vector<Frame> frames;
   p.ui.onDoEvents = [&] {
     if (p.ui.doEventsCount == 1) return;
-    platform::Surface file;
-    std::string error;
-    ASSERT_TRUE(platform::LoadBitmapFile(p.Folder() / "Zolen_Mas.bmp", file, error)) << error;
-    frames.push_back({Hash(file.pixels()), Hash(saver->Master().Image().pixels())});
+    const platform::Surface* picture =
+        p.sys.gdi.SurfaceOf(Zolen_B::OffscreenPicture(p.sys.gdi).hDC);
+    ASSERT_NE(picture, nullptr);
+    frames.push_back({Hash(picture->pixels()), FileHash(p.Folder() / "Zolen_Mas.bmp"),
+                      Hash(saver->Master().Image().pixels())});
     if (frames.size() == 200) throw StopHere{};
   };
   p.os.command = u"/s";
   saver = std::make_unique<saver::Zolen_S>(p.sys);
   EXPECT_THROW(saver->Form_Load(), StopHere);
 
-  // Split into cycles by the file's content.
+  // Split into cycles by the picture on show.
   std::vector<std::vector<Frame>> cycles;
   for (const Frame& f : frames) {
-    if (cycles.empty() || cycles.back().front().file != f.file) cycles.emplace_back();
+    if (cycles.empty() || cycles.back().front().picture != f.picture) cycles.emplace_back();
     cycles.back().push_back(f);
   }
   ASSERT_GE(cycles.size(), 5u);
   std::map<size_t, int> lengths;
   for (size_t c = 0; c + 1 < cycles.size(); ++c) {
     const auto& cycle = cycles[c];
+    const uint64_t next = cycles[c + 1].front().picture;
+    EXPECT_EQ(cycle.front().file, cycle.front().picture) << "the picture is the file read back";
     size_t entry = 0;
-    while (entry < cycle.size() && cycle[entry].master == cycle[entry].file) ++entry;
+    while (entry < cycle.size() && cycle[entry].master == cycle[entry].picture) ++entry;
     ASSERT_GT(entry, 0u) << "the entry transition shows the saved image";
-    for (size_t i = entry; i < cycle.size(); ++i)
-      EXPECT_EQ(cycle[i].master, cycles[c + 1].front().file)
-          << "during the exit transition Master holds the next image";
+    for (size_t i = 0; i < entry; ++i) EXPECT_EQ(cycle[i].file, cycle[i].picture);
+    for (size_t i = entry; i < cycle.size(); ++i) {
+      EXPECT_EQ(cycle[i].master, next) << "during the exit transition Master holds the next image";
+      EXPECT_TRUE(cycle[i].file == cycle[i].picture || cycle[i].file == next)
+          << "the file holds the image on show or, once written, the next one";
+    }
     ++lengths[cycle.size()];
   }
   // 96 x 72: a horizontal pair has 10 + 11 frames, a vertical pair 11 + 11.
   EXPECT_EQ(lengths.size(), 2u) << "the coin picks both pairs";
   EXPECT_TRUE(lengths.contains(21) && lengths.contains(22));
+}
+
+TEST_F(SaverWindowTest, TheNextBitmapIsWrittenWhileTheExitTransitionRuns) {
+  // At the first frame after Master changed, the exit transition has begun; the
+  // file reaches the new image while the transition is held at that frame.
+  uint64_t shownMaster = 0;
+  bool checked = false;
+  p.ui.onDoEvents = [&] {
+    if (p.ui.doEventsCount == 1) return;
+    const uint64_t master = Hash(saver->Master().Image().pixels());
+    if (shownMaster == 0) shownMaster = master;
+    if (master == shownMaster) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FileHash(p.Folder() / "Zolen_Mas.bmp") != master &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(FileHash(p.Folder() / "Zolen_Mas.bmp"), master);
+    checked = true;
+    throw StopHere{};
+  };
+  p.os.command = u"/s";
+  saver = std::make_unique<saver::Zolen_S>(p.sys);
+  EXPECT_THROW(saver->Form_Load(), StopHere);
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(SaverWindowTest, TwoCyclesLeaveOneOffscreenContextAndOneBitmap) {
