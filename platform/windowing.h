@@ -31,6 +31,9 @@ struct WindowEvents {
   // The window was destroyed from outside the program (with its host window, or
   // by the window manager).
   std::function<void()> destroyed;
+  // The system asks the window to close: the program is told to end (a signal,
+  // the end of the session), or another client closes the window.
+  std::function<void()> closeRequested;
 };
 
 enum class WindowKind {

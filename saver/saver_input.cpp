@@ -54,6 +54,12 @@ void Zolen_S::EndSaver() {
       return;
     }
   }
+  CloseSaver();
+}
+
+void Zolen_S::CloseSaver() {
+  const bool saverMode = Zolen_B::IsSaverMode(sys_.os.Command());
+  const bool winNT = Zolen_B::IsWinNT(sys_) != platform::kFalse;
   // 2. The CD, unless its watch has switched itself off.
   if (timer2_.Enabled()) {
     timer2_.SetEnabled(false);

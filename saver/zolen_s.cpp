@@ -27,6 +27,8 @@ Zolen_S::Zolen_S(platform::System& sys)
   events.mouseMove = [this](int16_t button, int16_t shift, float x, float y) {
     Display_MouseMove(button, shift, x, y);
   };
+  events.closeRequested = [this] { CloseSaver(); };
+  events.destroyed = [this] { CloseSaver(); };
   window_ = sys_.ui.CreateSurfaceWindow(
       {kSaverCaption, platform::WindowKind::Saver, kLightGrey}, std::move(events));
   display_.ShowOn(window_.get());

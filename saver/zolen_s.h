@@ -42,6 +42,9 @@ class Zolen_S : public platform::Form {
   void Form_KeyDown(int16_t keyCode, int16_t shift);
   void EndSaver();
   void Form_QueryUnload();
+  // The system ends the saver (a signal, the window closed or destroyed from
+  // outside): the same ending as EndSaver after an accepted password.
+  void CloseSaver();
 
   // Timer events.
   void Timer1_Timer();

@@ -66,6 +66,8 @@ Connection OpenConnection() {
   c.netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   c.utf8String = XInternAtom(display, "UTF8_STRING", False);
   c.wmState = XInternAtom(display, "WM_STATE", False);
+  c.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  c.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   return c;
 }
 

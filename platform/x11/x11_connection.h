@@ -22,6 +22,8 @@ struct Connection {
   Atom netWmName = 0;
   Atom utf8String = 0;
   Atom wmState = 0;
+  Atom wmProtocols = 0;
+  Atom wmDeleteWindow = 0;
 };
 
 // Opens the display named by DISPLAY for the toolkit and the backend; throws

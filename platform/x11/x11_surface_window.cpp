@@ -3,8 +3,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/ansi_text.h"
 #include "platform/x11/x11_pixel_format.h"
@@ -16,9 +14,8 @@ namespace platform::x11 {
 
 namespace {
 
-// Another client (a menu, a screen locker) may hold a grab for a moment.
-constexpr auto kGrabRetryFor = std::chrono::milliseconds(1000);
-constexpr auto kGrabRetryEvery = std::chrono::milliseconds(20);
+constexpr unsigned kFirstWheelButton = Button4;
+constexpr unsigned kLastWheelButton = 7;  // 4 and 5 turn up and down, 6 and 7 sideways
 
 long EventMask(const WindowEvents& events) {
   long mask = ExposureMask | StructureNotifyMask;
@@ -26,16 +23,6 @@ long EventMask(const WindowEvents& events) {
   if (events.mouseDown) mask |= ButtonPressMask;
   if (events.mouseMove) mask |= PointerMotionMask;
   return mask;
-}
-
-template <class GrabCall>
-bool GrabWithRetry(GrabCall grab) {
-  const auto until = std::chrono::steady_clock::now() + kGrabRetryFor;
-  while (grab() != GrabSuccess) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(kGrabRetryEvery);
-  }
-  return true;
 }
 
 KeySym KeySymOf(const XKeyEvent& event) {
@@ -79,6 +66,11 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& 
                           static_cast<unsigned>(std::max(height_, 1)), 0, connection_.depth,
                           InputOutput, connection_.visual, valueMask, &attributes);
   SetWindowTitle(connection_, window_, ToUtf8(definition.title));
+  // Other clients may ask the window to close, as a window manager would.
+  if (events_.closeRequested) {
+    Atom protocols[] = {connection_.wmDeleteWindow};
+    XSetWMProtocols(connection_.display, window_, protocols, 1);
+  }
   owner_.Register(*this);
   ApplyCursor(owner_.CursorHidden());
   XFlush(connection_.display);
@@ -119,25 +111,33 @@ void X11SurfaceWindow::Show() {
   if (!mapped_) XMapRaised(connection_.display, window_);
   mapped_ = true;
   XSync(connection_.display, False);
-  if (kind_ == WindowKind::Saver && !grabbed_) Grab();
+  TakeInput();
 }
 
-void X11SurfaceWindow::Grab() {
+bool X11SurfaceWindow::WantsInput() const {
+  return kind_ == WindowKind::Saver && mapped_ && alive_ && !(keyboardGrabbed_ && pointerGrabbed_);
+}
+
+void X11SurfaceWindow::TakeInput() {
+  if (!WantsInput()) return;
   Display* d = connection_.display;
-  const bool keyboard = GrabWithRetry(
-      [&] { return XGrabKeyboard(d, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime); });
-  const bool pointer = GrabWithRetry([&] {
-    return XGrabPointer(d, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  });
-  grabbed_ = keyboard || pointer;
+  // Until the keyboard is held, the focus at least keeps keys from the windows below.
+  if (!keyboardGrabbed_) {
+    XSetInputFocus(d, window_, RevertToParent, CurrentTime);
+    keyboardGrabbed_ =
+        XGrabKeyboard(d, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  }
+  if (!pointerGrabbed_)
+    pointerGrabbed_ =
+        XGrabPointer(d, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
 }
 
 void X11SurfaceWindow::ReleaseGrabs() {
-  if (!grabbed_) return;
-  XUngrabKeyboard(connection_.display, CurrentTime);
-  XUngrabPointer(connection_.display, CurrentTime);
-  grabbed_ = false;
+  if (keyboardGrabbed_) XUngrabKeyboard(connection_.display, CurrentTime);
+  if (pointerGrabbed_) XUngrabPointer(connection_.display, CurrentTime);
+  keyboardGrabbed_ = false;
+  pointerGrabbed_ = false;
 }
 
 void X11SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
@@ -177,12 +177,24 @@ void X11SurfaceWindow::Gone() {
   if (!alive_) return;
   alive_ = false;
   mapped_ = false;
-  grabbed_ = false;
+  keyboardGrabbed_ = false;
+  pointerGrabbed_ = false;
   if (events_.destroyed) events_.destroyed();
+}
+
+bool X11SurfaceWindow::RequestClose() {
+  if (!alive_ || !events_.closeRequested) return false;
+  events_.closeRequested();
+  return true;
 }
 
 void X11SurfaceWindow::HandleEvent(const XEvent& event) {
   switch (event.type) {
+    case ClientMessage:
+      if (event.xclient.message_type == connection_.wmProtocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == connection_.wmDeleteWindow)
+        RequestClose();
+      break;
     case Expose: {
       const XExposeEvent& e = event.xexpose;
       PixelRect rect{e.x, e.y, std::min(e.width, frame_->width() - e.x),
@@ -199,6 +211,9 @@ void X11SurfaceWindow::HandleEvent(const XEvent& event) {
                         ShiftStateFromModifiers(event.xkey.state));
       break;
     case ButtonPress:
+      // A wheel turn is no click.
+      if (event.xbutton.button >= kFirstWheelButton && event.xbutton.button <= kLastWheelButton)
+        break;
       if (alive_ && events_.mouseDown)
         events_.mouseDown(MouseButtonFromX(event.xbutton.button),
                           ShiftStateFromModifiers(event.xbutton.state),

@@ -37,14 +37,20 @@ class X11SurfaceWindow : public SurfaceWindow {
   void HandleEvent(const XEvent& event);
   // The window went with its host: the X window no longer exists.
   void Gone();
+  // Asks the logic to close the window; false when it has no handler for it.
+  // The handler may destroy this object or end the program.
+  bool RequestClose();
   // Destroys the X window without telling the logic.
   void Close();
   void Raise();
   void ApplyCursor(bool hidden);
   void ReleaseGrabs();
+  // A shown saver holds keyboard and pointer and has the input focus. Another
+  // client may hold a grab for a while: each call tries again what is not held.
+  bool WantsInput() const;
+  void TakeInput();
 
  private:
-  void Grab();
   void Paint(const PixelRect& rect);
 
   X11Windowing& owner_;
@@ -59,7 +65,8 @@ class X11SurfaceWindow : public SurfaceWindow {
   bool shown_ = false;
   bool mapped_ = false;
   bool alive_ = true;
-  bool grabbed_ = false;
+  bool keyboardGrabbed_ = false;
+  bool pointerGrabbed_ = false;
 };
 
 }  // namespace platform::x11

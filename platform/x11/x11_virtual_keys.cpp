@@ -72,7 +72,7 @@ int16_t MouseButtonFromX(unsigned int button) {
     case Button3:
       return 2;
     default:
-      // The middle button, and the wheel (buttons 4 and up) that usually sits on it.
+      // The middle button (the wheel, buttons 4 to 7, never gets here).
       return 4;
   }
 }

@@ -23,6 +23,8 @@ namespace {
 constexpr double kTwipsPerInch = 1440;
 constexpr Handle kHwndTop = 0;
 constexpr uint32_t kSwpNoZOrder = 0x4;
+// How often a saver that waits for another client's grab tries again while idle.
+constexpr int64_t kInputRetryMs = 50;
 
 // The toolkit reads events too (while it waits, or in a modal loop of its
 // own); those of our windows come back through this instance.
@@ -73,9 +75,12 @@ X11Windowing::X11Windowing(Connection connection)
   XSetGraphicsExposures(connection_.display, gc_, False);
   instance = this;
   Fl::add_handler(ToolkitEvent);
+  // The toolkit's own loops (a modal dialog) wait for the signals too.
+  if (endSignals_.fd() >= 0) Fl::add_fd(endSignals_.fd(), FL_READ, EndSignalReadable, this);
 }
 
 X11Windowing::~X11Windowing() {
+  if (endSignals_.fd() >= 0) Fl::remove_fd(endSignals_.fd());
   Fl::remove_handler(ToolkitEvent);
   instance = nullptr;
   XFreeCursor(connection_.display, invisibleCursor_);
@@ -306,8 +311,24 @@ int X11Windowing::ToolkitEvent(int) {
   return 1;
 }
 
+void X11Windowing::EndSignalReadable(int, void* self) {
+  static_cast<X11Windowing*>(self)->ServeEndSignals();
+}
+
+void X11Windowing::ServeEndSignals() {
+  if (!endSignals_.Take()) return;
+  std::vector<Window> open;
+  for (auto& [id, w] : windows_)
+    if (w->alive()) open.push_back(id);
+  // A handler may end the program or destroy windows: each is looked up afresh.
+  for (Window id : open)
+    if (X11SurfaceWindow* w = Own(id); w && w->RequestClose()) return;
+  EndProgram();
+}
+
 void X11Windowing::DoEvents() {
   RunQueuedCloses();
+  ServeEndSignals();
   // Events of our own windows are taken from the queue here; the toolkit reads
   // the rest itself, so that it also sends the pointer motion it gathers while
   // it empties the queue. What it reads of ours comes back through ToolkitEvent.
@@ -316,6 +337,7 @@ void X11Windowing::DoEvents() {
     Dispatch(event);
   Fl::check();
   timers_.FireDue();
+  for (auto& [id, window] : windows_) window->TakeInput();
 }
 
 void X11Windowing::WaitEvents(int32_t maxMs) {
@@ -323,8 +345,12 @@ void X11Windowing::WaitEvents(int32_t maxMs) {
     int64_t wait = std::max(maxMs, 0);
     const int64_t due = timers_.MsUntilNextDue();
     if (due >= 0 && due < wait) wait = due;
-    pollfd fd{ConnectionNumber(connection_.display), POLLIN, 0};
-    if (wait > 0) poll(&fd, 1, static_cast<int>(wait));
+    if (std::any_of(windows_.begin(), windows_.end(),
+                    [](const auto& w) { return w.second->WantsInput(); }))
+      wait = std::min<int64_t>(wait, kInputRetryMs);
+    pollfd fds[] = {{ConnectionNumber(connection_.display), POLLIN, 0},
+                    {endSignals_.fd(), POLLIN, 0}};
+    if (wait > 0) poll(fds, endSignals_.fd() >= 0 ? 2 : 1, static_cast<int>(wait));
   }
   DoEvents();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_end_signals.h"
 #include "platform/x11/x11_present_pacer.h"
 
 namespace platform::x11 {
@@ -63,10 +64,15 @@ class X11Windowing : public Windowing {
   bool Concerns(const XEvent& event) const;
   void Dispatch(const XEvent& event);
   void RunQueuedCloses();
+  // A signal asked the program to end: the windows that can close are asked
+  // to; without one the program ends at once.
+  void ServeEndSignals();
   static int ToolkitEvent(int event);
   static Bool IsOurs(Display* display, XEvent* event, XPointer self);
+  static void EndSignalReadable(int fd, void* self);
 
   Connection connection_;
+  EndSignals endSignals_;
   PresentPacer pacer_;
   GC gc_;
   Cursor invisibleCursor_;

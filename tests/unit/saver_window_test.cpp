@@ -203,6 +203,32 @@ TEST_F(SaverWindowTest, AKeyEndsOnTheNTFamily) {
   EXPECT_TRUE(saver->IsUnloaded());
 }
 
+TEST_F(SaverWindowTest, TheSystemEndsTheSaverWithMusicStoppedAndTheBitmapDeleted) {
+  using Ask = std::function<void(platform::WindowEvents&)>;
+  const Ask asks[] = {[](platform::WindowEvents& e) { e.closeRequested(); },
+                      [](platform::WindowEvents& e) { e.destroyed(); }};
+  for (const Ask& ask : asks) {
+    TestProgram q;
+    q.ui.screenWidth = 48;
+    q.ui.screenHeight = 36;
+    q.os.platformId = 1;  // the 9x family: the system's ending asks no password
+    Sound_02::BgmKind = 2;
+    Sound_02::BgmFile = u"/m/a.wav";
+    q.os.command = u"/s";
+    Zolen_B::CursorState = q.ui.ShowCursor(0);
+    saver::Zolen_S s(q.sys);
+    q.ui.onDoEvents = [&] {
+      if (q.ui.doEventsCount == 5) ask(q.ui.LastWindow()->Events());
+    };
+    EXPECT_THROW(s.Form_Load(), ProgramEnded);
+    EXPECT_FALSE(std::filesystem::exists(q.Folder() / "Zolen_Mas.bmp"));
+    EXPECT_TRUE(q.os.verifyCalls.empty());
+    ASSERT_EQ(q.media.playSoundCalls.size(), 2u);
+    EXPECT_FALSE(q.media.playSoundCalls[1].name.has_value()) << "WavStop: a null name stops";
+    EXPECT_TRUE(s.IsUnloaded());
+  }
+}
+
 TEST_F(SaverWindowTest, OnThe9xFamilyAnAcceptedPasswordEndsWithTheCursorShown) {
   p.os.platformId = 1;
   p.os.passwordAnswers = {1};

@@ -1,0 +1,75 @@
+"""End-to-end tests of the saver among other clients: ended by signals and by
+other clients closing its window, the wheel, and another client's grab."""
+
+import signal
+import sys
+import time
+import unittest
+from pathlib import Path
+
+import harness
+import xclient
+from test_saver import ENDING, SaverTestCase
+
+HERE = Path(__file__).resolve().parent
+
+
+class EndedBySystem(SaverTestCase):
+    def assert_ended_by_system(self, saver, folder, ask):
+        asked = time.monotonic()
+        ask()
+        status = self.x.wait_exit(saver, ENDING)
+        took = time.monotonic() - asked
+        self.assertEqual(status, 0, self.x.log("zolen"))
+        self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists(), "the temporary bitmap is left")
+        self.assertTrue(xclient.grabs_free(self.x.display), "keyboard or pointer still held")
+        # Measured well under 0.1 s on an idle machine; the bound allows for a busy one.
+        self.assertLess(took, 1.0)
+
+    def test_signals_end_the_saver_as_the_system_would(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(sig.name):
+                saver, folder = self.launch()
+                self.wait_for_light_fields()
+                self.assertTrue((folder / harness.TEMPORARY_BITMAP).exists())
+                self.assert_ended_by_system(saver, folder, lambda: saver.send_signal(sig))
+
+    def test_closing_the_window_from_outside_ends_the_saver(self):
+        cases = [
+            ("destroyed", lambda window: self.x.xdotool("windowclose", str(window), check=False)),
+            ("asked to close", lambda window: xclient.ask_to_close(self.x.display, window)),
+        ]
+        for name, close in cases:
+            with self.subTest(name):
+                saver, folder = self.launch()
+                self.wait_for_light_fields()
+                window = self.x.find_windows(harness.SAVER_TITLE)[0]
+                self.assert_ended_by_system(saver, folder, lambda: close(window))
+
+
+class Input(SaverTestCase):
+    def test_a_wheel_turn_is_no_click(self):
+        saver, folder = self.launch()
+        self.wait_for_light_fields()
+        for button in ("4", "5", "6", "7"):
+            self.x.xdotool("click", button)
+        self.assert_keeps_running(saver)
+        self.x.xdotool("click", "2")
+        self.assert_ended_cleanly(saver, folder)
+
+    def test_keys_after_another_clients_grab_end_the_saver_and_reach_nobody_else(self):
+        holder = self.x.spawn([sys.executable, HERE / "xclient.py", "hold-keyboard", "3"], "holder")
+        harness.wait_until(lambda: "grabbed" in self.x.log("holder", "out"), 10, "the other client's grab")
+        saver, folder = self.launch()
+        harness.wait_until(lambda: "released" in self.x.log("holder", "out"), 10, "the grab to be let go")
+        self.wait_for_light_fields()
+        self.x.xdotool("key", "a")
+        self.assert_ended_cleanly(saver, folder)
+        time.sleep(0.3)
+        self.assertNotIn("key", self.x.log("holder", "out"),
+                         "a key reached the window under the saver")
+        self.assertIsNone(holder.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()
