@@ -76,6 +76,11 @@ class Windowing {
   virtual std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                              WindowEvents events) = 0;
 
+  // Claims the display for this run's saver or dialog at once, before any
+  // window shows; false when another instance holds it, even one whose window
+  // is not open yet. The claim lasts until the program ends.
+  virtual bool ClaimInstance() = 0;
+
   // Window calls with the meanings Windows documents.
   virtual Handle FindWindowA(const std::u16string& title) = 0;  // top-level only; 0 when none
   virtual Handle GetDesktopWindow() = 0;

@@ -41,6 +41,11 @@ void Main(platform::System& sys, platform::Forms& forms) {
   platform::Handle saver = sys.ui.FindWindowA(saver::kSaverCaption);
   platform::Handle dialog = sys.ui.FindWindowA(settings_dialog::kDialogCaption);
   if (saver != 0 || dialog != 0) sys.ui.EndProgram();
+  // Two starts a moment apart may both find no window: the claim settles it.
+  const bool opensSaverOrDialog = sys.os.Command().empty() ||
+                                  ModeLetter(sys.os.Command()) == u"S" ||
+                                  ModeLetter(sys.os.Command()) == u"C";
+  if (opensSaverOrDialog && !sys.ui.ClaimInstance()) sys.ui.EndProgram();
 
   if (ModeLetter(sys.os.Command()) == u"P") {
     preview::ShowPreview(sys, forms, LenientHandle(HandleText(sys.os.Command())));

@@ -55,6 +55,11 @@ void FakeWindowing::DestroyWindow(Handle hwnd) {
   }
 }
 
+bool FakeWindowing::ClaimInstance() {
+  calls.push_back("ClaimInstance");
+  return !instanceClaimedElsewhere;
+}
+
 FakeSurfaceWindow* FakeWindowing::Window(Handle hwnd) const {
   auto it = own_.find(hwnd);
   return it == own_.end() ? nullptr : it->second;

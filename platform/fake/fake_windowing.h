@@ -66,6 +66,8 @@ class FakeWindowing : public Windowing {
   std::function<void()> onDoEvents;
   Point cursorPos{0, 0};
   bool cursorPosFails = false;
+  // Another instance holds the claim of ClaimInstance.
+  bool instanceClaimedElsewhere = false;
 
   // --- Scripted input, delivered to the most recently created window ---
   void QueueKey(int16_t keyCode, int16_t shift = 0);
@@ -95,6 +97,7 @@ class FakeWindowing : public Windowing {
   float TwipsPerPixelY() const override { return twipsPerPixelY; }
   std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
+  bool ClaimInstance() override;
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override { return kDesktop; }
   int32_t IsWindow(Handle hwnd) override;

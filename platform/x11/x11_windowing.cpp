@@ -23,6 +23,8 @@ namespace {
 constexpr double kTwipsPerInch = 1440;
 constexpr Handle kHwndTop = 0;
 constexpr uint32_t kSwpNoZOrder = 0x4;
+// The selection whose owner is the display's one saver or dialog of the program.
+constexpr char kInstanceSelection[] = "_ZOLEN_INSTANCE";
 // How often a saver that waits for another client's grab tries again while idle.
 constexpr int64_t kInputRetryMs = 50;
 
@@ -80,6 +82,7 @@ X11Windowing::X11Windowing(Connection connection)
 }
 
 X11Windowing::~X11Windowing() {
+  if (claimWindow_) XDestroyWindow(connection_.display, claimWindow_);
   if (endSignals_.fd() >= 0) Fl::remove_fd(endSignals_.fd());
   Fl::remove_handler(ToolkitEvent);
   instance = nullptr;
@@ -106,6 +109,22 @@ void X11Windowing::Unregister(X11SurfaceWindow& window) { windows_.erase(window.
 X11SurfaceWindow* X11Windowing::Own(Window window) const {
   auto it = windows_.find(window);
   return it == windows_.end() ? nullptr : it->second;
+}
+
+// Test and take in one step: the server serves no other client in between.
+bool X11Windowing::ClaimInstance() {
+  if (claimWindow_) return true;
+  Display* d = connection_.display;
+  const Atom selection = XInternAtom(d, kInstanceSelection, False);
+  XGrabServer(d);
+  if (XGetSelectionOwner(d, selection) == None) {
+    claimWindow_ = XCreateWindow(d, connection_.root, -1, -1, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, nullptr);
+    XSetSelectionOwner(d, selection, claimWindow_, CurrentTime);
+  }
+  XUngrabServer(d);
+  XSync(d, False);
+  return claimWindow_ != 0 && XGetSelectionOwner(d, selection) == claimWindow_;
 }
 
 Handle X11Windowing::FindWindowA(const std::u16string& title) {

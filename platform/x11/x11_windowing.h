@@ -30,6 +30,7 @@ class X11Windowing : public Windowing {
   float TwipsPerPixelY() const override;
   std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
+  bool ClaimInstance() override;
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override;
   int32_t IsWindow(Handle hwnd) override;
@@ -78,6 +79,8 @@ class X11Windowing : public Windowing {
   Cursor invisibleCursor_;
   std::map<Window, X11SurfaceWindow*> windows_;
   std::vector<Window> queuedCloses_;
+  // Owns the instance selection once the claim is taken.
+  Window claimWindow_ = 0;
   int32_t cursorCount_ = 0;
   TimerQueue timers_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi_text.h"
 #include "platform/numbers.h"
 #include "startup/is_win_nt.h"
 #include "test_program.h"
@@ -34,6 +35,31 @@ TEST_F(MainTest, AnotherInstanceEndsEveryModeBeforeTheSettingsAreRead) {
       q.os.command = command;
       EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
       EXPECT_EQ(std::count(q.ui.calls.begin(), q.ui.calls.end(), "FindWindowA"), 2);
+      EXPECT_EQ(Zolen_B::Density, 0) << "settings were read";
+      EXPECT_TRUE(f.DropUnloaded());
+    }
+  }
+}
+
+TEST_F(MainTest, AnInstanceClaimedElsewhereEndsTheSaverAndTheDialogBeforeTheSettingsAreRead) {
+  struct Case {
+    const char16_t* command;
+    bool claims;
+  } cases[] = {{u"", true},       {u"/s", true},   {u"/c", true},
+               {u"/c:567", true}, {u"/p 0", false}, {u"/a 5", false}, {u"/x", false}};
+  for (const Case& c : cases) {
+    TestProgram q;
+    platform::Forms f;
+    q.ui.instanceClaimedElsewhere = true;
+    q.os.command = c.command;
+    try {
+      Zolen_B::Main(q.sys, f);
+    } catch (const ProgramEnded&) {
+    }
+    const bool claimed =
+        std::find(q.ui.calls.begin(), q.ui.calls.end(), "ClaimInstance") != q.ui.calls.end();
+    EXPECT_EQ(claimed, c.claims) << platform::ToUtf8(c.command);
+    if (c.claims) {
       EXPECT_EQ(Zolen_B::Density, 0) << "settings were read";
       EXPECT_TRUE(f.DropUnloaded());
     }

@@ -1,6 +1,8 @@
 """End-to-end tests of the saver among other clients: ended by signals and by
-other clients closing its window, the wheel, and another client's grab."""
+other clients closing its window, the wheel, another client's grab, and
+starts that race."""
 
+import fcntl
 import signal
 import sys
 import time
@@ -69,6 +71,28 @@ class Input(SaverTestCase):
         self.assertNotIn("key", self.x.log("holder", "out"),
                          "a key reached the window under the saver")
         self.assertIsNone(holder.poll())
+
+
+class RacingStarts(SaverTestCase):
+    def test_ten_starts_at_once_give_one_saver(self):
+        folder = self.x.program_folder({"描画密度": 6})
+        # All ten wait for a shared lock on a file the test holds, so they leave together.
+        gate = self.x.tmp / "gate"
+        with open(gate, "w") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            starts = [self.x.spawn(["flock", "-s", gate, folder / harness.BINARY_NAME, "/s"], f"start{i}",
+                                   cwd=folder) for i in range(10)]
+            time.sleep(0.5)
+        harness.wait_until(lambda: sum(p.poll() is None for p in starts) <= 1, 15, "the other starts to end")
+        running = [p for p in starts if p.poll() is None]
+        self.assertEqual(len(running), 1)
+        for p in starts:
+            if p is not running[0]:
+                self.assertEqual(p.returncode, 0, self.x.log(p.log_name))
+        self.wait_for_light_fields()
+        self.assertEqual(len(self.x.find_windows(harness.SAVER_TITLE)), 1)
+        self.x.xdotool("key", "a")
+        self.assert_ended_cleanly(running[0], folder)
 
 
 if __name__ == "__main__":
