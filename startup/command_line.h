@@ -1,5 +1,7 @@
 #pragma once
 // Readings of the command line (the argument text after the program's name).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,10 @@ std::u16string ModeLetter(std::u16string_view argumentText);
 std::u16string HandleText(std::u16string_view argumentText);
 // Saver mode proper: the mode letter is "S" (an empty command line is not).
 bool IsSaverMode(std::u16string_view argumentText);
+// A window id as X programs print it: "0x" or "0X" and hexadecimal digits,
+// after blanks. `wholeText`: nothing but blanks may follow; otherwise reading
+// stops at the first character that is no hexadecimal digit. Empty when the
+// text has no such form; a value past 32 bits gives a value past 32 bits.
+std::optional<int64_t> HexWindowId(std::u16string_view handleText, bool wholeText);
 
 }  // namespace Zolen_B

@@ -16,9 +16,17 @@
 namespace Zolen_B {
 namespace {
 
+// Window ids as X programs print them (0x...) are read as well.
+std::optional<double> HexHandle(const std::u16string& text, bool wholeText) {
+  std::optional<int64_t> id = HexWindowId(text, wholeText);
+  if (!id) return std::nullopt;
+  return static_cast<double>(*id);
+}
+
 // Preview: whatever number the handle text begins with.
 platform::Handle LenientHandle(const std::u16string& text) {
-  std::optional<int32_t> handle = platform::RoundToInt32(platform::ReadLeadingNumber(text));
+  std::optional<int32_t> handle = platform::RoundToInt32(
+      HexHandle(text, false).value_or(platform::ReadLeadingNumber(text)));
   if (!handle)
     throw platform::ConversionError("the preview window handle \"" + platform::ToUtf8(text) +
                                     "\" is out of range");
@@ -27,7 +35,8 @@ platform::Handle LenientHandle(const std::u16string& text) {
 
 // Password change: the whole handle text must be a number.
 platform::Handle StrictHandle(const std::u16string& text) {
-  std::optional<double> number = platform::ParseNumber(text);
+  std::optional<double> number = HexHandle(text, true);
+  if (!number) number = platform::ParseNumber(text);
   std::optional<int32_t> handle = number ? platform::RoundToInt32(*number) : std::nullopt;
   if (!handle)
     throw platform::ConversionError("the window handle \"" + platform::ToUtf8(text) +

@@ -137,6 +137,47 @@ TEST_F(MainTest, PasswordChangeWithAHandleThatIsNoNumberIsAConversionError) {
   }
 }
 
+TEST_F(MainTest, WindowIdsAsXProgramsPrintThemAreReadToo) {
+  struct Case {
+    const char16_t* handleText;
+    int64_t strict;   // -1: a conversion error
+    int64_t lenient;  // -1: a conversion error
+  } cases[] = {{u"0x237", 567, 567},          {u" 0X237 ", 567, 567},
+               {u"0xAbC", 2748, 2748},        {u"0x237zz", -1, 567},
+               {u"0x", -1, 0},                {u"0xg1", -1, 0},
+               {u"0x7FFFFFFF", 0x7FFFFFFF, 0x7FFFFFFF},
+               {u"0x100000000", -1, -1},      {u"0x1000000000000000000001", -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.handleText));
+    TestProgram a;
+    platform::Forms fa;
+    a.os.platformId = 1;
+    a.os.command = std::u16string(u"/a ") + c.handleText;
+    if (c.strict < 0) {
+      EXPECT_THROW(Zolen_B::Main(a.sys, fa), platform::ConversionError);
+    } else {
+      EXPECT_THROW(Zolen_B::Main(a.sys, fa), ProgramEnded);
+      ASSERT_EQ(a.os.pwdChangeCalls.size(), 1u);
+      EXPECT_EQ(a.os.pwdChangeCalls[0].parent, c.strict);
+    }
+    TestProgram v;
+    platform::Forms fv;
+    v.os.command = std::u16string(u"/p ") + c.handleText;
+    if (c.lenient < 0) {
+      EXPECT_THROW(Zolen_B::Main(v.sys, fv), platform::ConversionError);
+      continue;
+    }
+    try {
+      Zolen_B::Main(v.sys, fv);
+    } catch (const ProgramEnded&) {
+    }
+    ASSERT_NE(v.ui.LastWindow(), nullptr);
+    const std::string setParent = "SetParent " + std::to_string(v.ui.LastWindow()->hWnd()) + " " +
+                                  std::to_string(c.lenient);
+    EXPECT_NE(std::find(v.ui.calls.begin(), v.ui.calls.end(), setParent), v.ui.calls.end());
+  }
+}
+
 TEST_F(MainTest, PreviewHandleOutOfTheIntegerRangeIsAConversionError) {
   p.os.command = u"/p 99999999999";
   EXPECT_THROW(Zolen_B::Main(p.sys, forms), platform::ConversionError);
