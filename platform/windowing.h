@@ -20,6 +20,7 @@ inline constexpr uint32_t SWP_NOSIZE = 0x1;
 inline constexpr uint32_t SWP_NOMOVE = 0x2;
 inline constexpr uint32_t SWP_NOACTIVATE = 0x10;
 inline constexpr int32_t IDANI_CAPTION = 3;
+inline constexpr int32_t SW_RESTORE = 9;
 
 // Input as the logic sees it: key codes are Windows virtual-key codes, mouse
 // positions are pixels of the window's client area. Mouse buttons: 1 left,
@@ -71,6 +72,9 @@ class Windowing {
   virtual int32_t ScreenHeightPx() const = 0;
   virtual float TwipsPerPixelX() const = 0;
   virtual float TwipsPerPixelY() const = 0;
+  // The primary monitor in screen pixels, the one the screen metrics describe
+  // on a system whose monitors all lie in one screen.
+  virtual Rect PrimaryMonitorPx() const = 0;
 
   // Creates the window hidden, already findable by its title.
   virtual std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
@@ -94,6 +98,8 @@ class Windowing {
   virtual int32_t PostMessageA(Handle hwnd, uint32_t msg, int32_t wParam, int32_t lParam) = 0;
   virtual int32_t DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect& from,
                                     const Rect& to) = 0;
+  virtual int32_t ShowWindow(Handle hwnd, int32_t cmdShow) = 0;  // here only SW_RESTORE
+  virtual int32_t SetForegroundWindow(Handle hwnd) = 0;
   virtual int32_t ShowCursor(int32_t show) = 0;
   virtual int32_t GetCursorPos(Point& point) = 0;
 

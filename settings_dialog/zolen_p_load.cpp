@@ -11,12 +11,17 @@ namespace settings_dialog {
 // Each step that can fail checks its own outcome and the next step runs.
 void Zolen_P::Form_Load() {
   const float tppX = sys_.ui.TwipsPerPixelX(), tppY = sys_.ui.TwipsPerPixelY();
-  // 1, 2: a client area the size of the panel, centred on the screen.
+  // 1, 2: a client area the size of the panel, centred on the screen (the
+  // primary monitor when there are several).
   const float width = static_cast<float>(Pic_B.Width() + platform::kFrameExtraWidthPx) * tppX;
   const float height = static_cast<float>(Pic_B.Height() + platform::kFrameExtraHeightPx) * tppY;
-  const float screenWidth = static_cast<float>(sys_.ui.ScreenWidthPx()) * tppX;
-  const float screenHeight = static_cast<float>(sys_.ui.ScreenHeightPx()) * tppY;
-  window_.Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+  const platform::Rect screen = sys_.ui.PrimaryMonitorPx();
+  const float screenLeft = static_cast<float>(screen.left) * tppX;
+  const float screenTop = static_cast<float>(screen.top) * tppY;
+  const float screenWidth = static_cast<float>(screen.right - screen.left) * tppX;
+  const float screenHeight = static_cast<float>(screen.bottom - screen.top) * tppY;
+  window_.Move(screenLeft + (screenWidth - width) / 2, screenTop + (screenHeight - height) / 2, width,
+               height);
 
   TileBackground(Pic_B);  // 3
 

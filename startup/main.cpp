@@ -49,7 +49,14 @@ platform::Handle StrictHandle(const std::u16string& text) {
 void Main(platform::System& sys, platform::Forms& forms) {
   platform::Handle saver = sys.ui.FindWindowA(saver::kSaverCaption);
   platform::Handle dialog = sys.ui.FindWindowA(settings_dialog::kDialogCaption);
-  if (saver != 0 || dialog != 0) sys.ui.EndProgram();
+  if (saver != 0 || dialog != 0) {
+    // A second settings dialog brings back the one that is open.
+    if (dialog != 0 && ModeLetter(sys.os.Command()) == u"C") {
+      ScratchResult = sys.ui.ShowWindow(dialog, platform::SW_RESTORE);
+      ScratchResult = sys.ui.SetForegroundWindow(dialog);
+    }
+    sys.ui.EndProgram();
+  }
   // Two starts a moment apart may both find no window: the claim settles it.
   const bool opensSaverOrDialog = sys.os.Command().empty() ||
                                   ModeLetter(sys.os.Command()) == u"S" ||

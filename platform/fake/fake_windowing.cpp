@@ -142,6 +142,20 @@ int32_t FakeWindowing::DrawAnimatedRects(Handle, int32_t idAni, const Rect& from
   return 1;
 }
 
+Rect FakeWindowing::PrimaryMonitorPx() const {
+  return primaryMonitor == Rect{} ? Rect{0, 0, screenWidth, screenHeight} : primaryMonitor;
+}
+
+int32_t FakeWindowing::ShowWindow(Handle hwnd, int32_t cmdShow) {
+  calls.push_back("ShowWindow " + std::to_string(hwnd) + " " + std::to_string(cmdShow));
+  return IsWindow(hwnd);
+}
+
+int32_t FakeWindowing::SetForegroundWindow(Handle hwnd) {
+  calls.push_back("SetForegroundWindow " + std::to_string(hwnd));
+  return IsWindow(hwnd);
+}
+
 int32_t FakeWindowing::ShowCursor(int32_t show) {
   showCursorArgs.push_back(show);
   cursorCount += show != 0 ? 1 : -1;

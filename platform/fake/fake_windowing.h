@@ -55,6 +55,8 @@ class FakeWindowing : public Windowing {
   // --- Settings of the fake screen ---
   int32_t screenWidth = 1024;
   int32_t screenHeight = 768;
+  // The primary monitor; empty: the whole screen.
+  Rect primaryMonitor{};
   float twipsPerPixelX = 15;
   float twipsPerPixelY = 15;
   // The desktop's pixels, as CaptureWindow(GetDesktopWindow()) gives them.
@@ -95,6 +97,7 @@ class FakeWindowing : public Windowing {
   int32_t ScreenHeightPx() const override { return screenHeight; }
   float TwipsPerPixelX() const override { return twipsPerPixelX; }
   float TwipsPerPixelY() const override { return twipsPerPixelY; }
+  Rect PrimaryMonitorPx() const override;
   std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
   bool ClaimInstance() override;
@@ -109,6 +112,8 @@ class FakeWindowing : public Windowing {
                        uint32_t flags) override;
   int32_t PostMessageA(Handle hwnd, uint32_t msg, int32_t wParam, int32_t lParam) override;
   int32_t DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect& from, const Rect& to) override;
+  int32_t ShowWindow(Handle hwnd, int32_t cmdShow) override;
+  int32_t SetForegroundWindow(Handle hwnd) override;
   int32_t ShowCursor(int32_t show) override;
   int32_t GetCursorPos(Point& point) override;
   bool CaptureWindow(Handle hwnd, Surface& image) override;

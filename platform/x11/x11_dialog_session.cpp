@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/ansi_text.h"
@@ -18,6 +19,13 @@ DialogWindow::DialogWindow(DialogSession& session, const Rect& client)
                        std::max(1, client.bottom - client.top)),
       session_(session) {
   end();
+}
+
+void DialogWindow::resize(int x, int y, int w, int h) {
+  Fl_Double_Window::resize(x, y, w, h);
+  // The toolkit fixes the size of a window without a resizable child when the
+  // program sizes it; the frame stays sizable.
+  size_range(1, 1);
 }
 
 int DialogWindow::handle(int event) {
@@ -36,8 +44,13 @@ int DialogWindow::handle(int event) {
   return handled;
 }
 
-DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing)
-    : form(dialogForm), ui(windowing) {}
+namespace {
+constexpr int kFrameAnswerMs = 500;
+constexpr int kMapWaitMs = 2000;
+}  // namespace
+
+DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing, const Connection& x)
+    : form(dialogForm), ui(windowing), connection(x) {}
 
 void DialogSession::Create() {
   Fl_Group::current(nullptr);
@@ -69,7 +82,9 @@ void DialogSession::Create() {
   }
   form.onChanged = [this] { PlaceWindow(); };
   window->set_modal();
-  window->size_range(window->w(), window->h());
+  // A sizable frame; the controls keep their places and sizes.
+  window->resizable(nullptr);
+  window->size_range(1, 1);
   Fl_Group::current(nullptr);
 
   // The X window exists from now on (for its handle and rectangle) but stays
@@ -81,14 +96,34 @@ void DialogSession::Create() {
   Xutf8SetWMProperties(fl_display, fl_xid(window), title.c_str(), title.c_str(), nullptr, 0,
                        nullptr, nullptr, nullptr);
   XSync(fl_display, False);
+  frame_ = RequestFrameExtents(connection, fl_xid(window), kFrameAnswerMs);
   form.hWnd = static_cast<Handle>(fl_xid(window));
 }
 
+void DialogSession::Show() {
+  window->show();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapWaitMs);
+  XWindowAttributes attributes{};
+  while (XGetWindowAttributes(fl_display, fl_xid(window), &attributes) &&
+         attributes.map_state != IsViewable && std::chrono::steady_clock::now() < deadline) {
+    Fl::wait(0.01);
+  }
+  ActivateWindow(connection, fl_xid(window), ActivationSource::Application);
+}
+
 void DialogSession::PlaceWindow() {
-  const Rect r = form.ClientRectPx(ui.TwipsPerPixelX(), ui.TwipsPerPixelY());
-  const int w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
-  window->size_range(w, h);
-  window->resize(r.left, r.top, w, h);
+  const float tppX = ui.TwipsPerPixelX(), tppY = ui.TwipsPerPixelY();
+  const Rect outer = form.WindowRectPx(tppX, tppY);
+  const Rect client = form.ClientRectPx(tppX, tppY);
+  const int w = std::max(1, client.right - client.left), h = std::max(1, client.bottom - client.top);
+  int x = client.left, y = client.top;
+  if (frame_) {
+    // The form's rectangle assumes the classic frame; the window manager's
+    // frame differs, so the framed window takes the centre of that rectangle.
+    x = (outer.left + outer.right - (w + frame_->left + frame_->right)) / 2 + frame_->left;
+    y = (outer.top + outer.bottom - (h + frame_->top + frame_->bottom)) / 2 + frame_->top;
+  }
+  window->resize(x, y, w, h);
   XSync(fl_display, False);
 }
 

@@ -3,11 +3,14 @@
 // the pointer shown over them.
 #include <FL/Fl_Double_Window.H>
 
+#include <optional>
 #include <vector>
 
 #include "platform/dialog_form.h"
 #include "platform/windowing.h"
+#include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_images.h"
+#include "platform/x11/x11_window_manager.h"
 
 namespace platform::x11 {
 
@@ -17,6 +20,7 @@ class DialogWindow : public Fl_Double_Window {
  public:
   DialogWindow(DialogSession& session, const Rect& client);
   int handle(int event) override;
+  void resize(int x, int y, int w, int h) override;
 
  private:
   DialogSession& session_;
@@ -24,12 +28,13 @@ class DialogWindow : public Fl_Double_Window {
 
 class DialogSession {
  public:
-  DialogSession(DialogForm& form, Windowing& ui);
+  DialogSession(DialogForm& form, Windowing& ui, const Connection& connection);
   DialogSession(const DialogSession&) = delete;
   DialogSession& operator=(const DialogSession&) = delete;
 
   DialogForm& form;
   Windowing& ui;
+  const Connection& connection;
   DialogImages images;
   DialogWindow* window = nullptr;
   bool unloaded = false;
@@ -37,6 +42,8 @@ class DialogSession {
 
   // Creates the window and every peer, then the X window, kept unmapped.
   void Create();
+  // Maps the window and gives it the input focus.
+  void Show();
   // Shows the pointer for the screen setting, or for the control under the mouse.
   void UpdateCursor();
   // Where a control's peer lies in the window.
@@ -45,6 +52,8 @@ class DialogSession {
 
  private:
   void PlaceWindow();
+  // The frame the window manager gives the window; none without one.
+  std::optional<FrameExtents> frame_;
   const CursorImage* shownIcon_ = nullptr;
   bool iconShown_ = false;
   // The text field sets its own pointer when the mouse enters or leaves it.

@@ -17,6 +17,7 @@
 #include "platform/x11/x11_dialog_font.h"
 #include "platform/x11/x11_dialog_session.h"
 #include "platform/x11/x11_dialog_shell.h"
+#include "platform/x11/x11_windowing.h"
 
 namespace platform::x11 {
 
@@ -61,13 +62,11 @@ std::string FltkFilter(const std::vector<OpenFileFilter>& filters) {
   return out;
 }
 
-// Keeps the dialog off the task bar and without a maximize box; set while the
-// window is withdrawn, so the window manager reads them when it is mapped.
+// A dialog without a maximize box; set while the window is withdrawn, so the
+// window manager reads it when the window is mapped. It stays an ordinary
+// top-level window, so that it has a task-bar entry to come back from when
+// minimized.
 void SetWindowManagerHints(Window window) {
-  Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
-  Atom skipTaskbar = XInternAtom(fl_display, "_NET_WM_STATE_SKIP_TASKBAR", False);
-  XChangeProperty(fl_display, window, state, XA_ATOM, 32, PropModeAppend,
-                  reinterpret_cast<unsigned char*>(&skipTaskbar), 1);
   // Motif hints: functions and decorations of a sizable window with a
   // minimize box and a close box.
   constexpr long kFunctions = 1, kDecorations = 2;
@@ -82,13 +81,13 @@ void SetWindowManagerHints(Window window) {
 
 class X11DialogToolkit : public DialogToolkit {
  public:
-  explicit X11DialogToolkit(Windowing& ui) : ui_(ui) {}
+  explicit X11DialogToolkit(X11Windowing& ui) : ui_(ui) {}
 
   bool Load(DialogForm& form) override {
     fl_open_display();
     if (!fl_display) return false;
     UseDialogFontForMessages(form);
-    auto session = std::make_unique<DialogSession>(form, ui_);
+    auto session = std::make_unique<DialogSession>(form, ui_, ui_.connection());
     session->screenPointer = screenPointer_;
     session->Create();
     sessions_.push_back(std::move(session));
@@ -99,7 +98,7 @@ class X11DialogToolkit : public DialogToolkit {
     DialogSession* session = Find(form);
     if (!session) return;
     SetWindowManagerHints(fl_xid(session->window));
-    session->window->show();
+    session->Show();
     while (!session->unloaded) {
       ui_.WaitEvents(100);
       opener_.Reap();
@@ -189,7 +188,7 @@ class X11DialogToolkit : public DialogToolkit {
     }
   }
 
-  Windowing& ui_;
+  X11Windowing& ui_;
   std::vector<std::unique_ptr<DialogSession>> sessions_;
   MousePointer screenPointer_ = MousePointer::Default;
   DesktopOpener opener_;
@@ -199,7 +198,7 @@ class X11DialogToolkit : public DialogToolkit {
 }  // namespace
 
 std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
-  return std::make_unique<X11DialogToolkit>(ui);
+  return std::make_unique<X11DialogToolkit>(dynamic_cast<X11Windowing&>(ui));
 }
 
 }  // namespace platform::x11

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 
 #include "platform/ansi_text.h"
@@ -14,6 +15,7 @@
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_pixel_format.h"
 #include "platform/x11/x11_surface_window.h"
+#include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_titles.h"
 
 namespace platform::x11 {
@@ -98,6 +100,8 @@ float X11Windowing::TwipsPerPixelY() const {
   return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchY);
 }
 
+Rect X11Windowing::PrimaryMonitorPx() const { return PrimaryMonitor(connection_); }
+
 std::unique_ptr<SurfaceWindow> X11Windowing::CreateSurfaceWindow(const WindowDefinition& definition,
                                                                  WindowEvents events) {
   return std::make_unique<X11SurfaceWindow>(*this, definition, std::move(events));
@@ -160,8 +164,15 @@ int32_t X11Windowing::GetWindowRect(Handle hwnd, Rect& rect) {
     width = own->width();
     height = own->height();
   }
-  const int32_t left = x - attributes.border_width;
-  const int32_t top = y - attributes.border_width;
+  int32_t left = x - attributes.border_width;
+  int32_t top = y - attributes.border_width;
+  // A managed top-level window: its rectangle includes the window manager's frame.
+  if (const std::optional<FrameExtents> frame = ReadFrameExtents(connection_, window)) {
+    left -= frame->left;
+    top -= frame->top;
+    width += frame->left + frame->right;
+    height += frame->top + frame->bottom;
+  }
   rect = {left, top, static_cast<int32_t>(left + width), static_cast<int32_t>(top + height)};
   return 1;
 }
@@ -249,6 +260,22 @@ void X11Windowing::RunQueuedCloses() {
 int32_t X11Windowing::DrawAnimatedRects(Handle, int32_t idAni, const Rect& from, const Rect& to) {
   if (idAni != IDANI_CAPTION) return 0;
   AnimateCaption(connection_, from, to);
+  return 1;
+}
+
+int32_t X11Windowing::ShowWindow(Handle hwnd, int32_t cmdShow) {
+  Window window = ToWindow(hwnd);
+  if (cmdShow != SW_RESTORE || !window || Own(window) || !IsWindow(hwnd)) return 0;
+  // Mapping a minimized top-level window asks the window manager to restore it.
+  ErrorTrap trap(connection_.display);
+  XMapWindow(connection_.display, window);
+  return trap.Failed() ? 0 : 1;
+}
+
+int32_t X11Windowing::SetForegroundWindow(Handle hwnd) {
+  Window window = ToWindow(hwnd);
+  if (!window || Own(window) || !IsWindow(hwnd)) return 0;
+  ActivateWindow(connection_, window, ActivationSource::User);
   return 1;
 }
 

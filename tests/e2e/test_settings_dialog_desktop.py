@@ -114,6 +114,80 @@ class DesktopDialogTest(unittest.TestCase):
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
+    @staticmethod
+    def frame_rect(x, window):
+        """The dialog's rectangle with the window manager's frame (left, top, right, bottom)."""
+        info = x.window_info(window)
+        text = x.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"])
+        left, right, top, bottom = (int(v) for v in text.split("=")[1].split(","))
+        return (info["x"] - left, info["y"] - top, info["x"] + info["width"] + right,
+                info["y"] + info["height"] + bottom)
+
+    def test_opens_focused_centred_on_the_primary_monitor_and_animates_with_its_frame(self):
+        with harness.XSession(1600, 600, window_manager=True) as x:
+            x.run(["xrandr", "--setmonitor", "left", "800/200x600/150+0+0", "none"])
+            x.run(["xrandr", "--setmonitor", "*right", "800/200x600/150+800+0", "none"])
+            x.xdotool("mousemove", 100, 50)
+            watch = xprobe.OverrideRedirectWatch(x.display).start()
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            frame = self.frame_rect(x, window)
+            self.assertAlmostEqual((frame[0] + frame[2]) / 2, 1200, delta=1)
+            self.assertAlmostEqual((frame[1] + frame[3]) / 2, 300, delta=1)
+            info = x.window_info(window)
+            self.assertEqual((info["width"], info["height"]), dialog.CLIENT)
+            self.assertEqual(int(x.xdotool("getwindowfocus")), window)
+            # An ordinary top-level window: listed for the task bar.
+            self.assertNotIn("SKIP_TASKBAR", x.run(["xprop", "-id", str(window), "_NET_WM_STATE"]))
+            self.assertIn(hex(window), x.run(["xprop", "-root", "_NET_CLIENT_LIST"]))
+
+            # A caption bar grows from the mouse to the framed window and shrinks back there.
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+            watch.stop()
+            bars = [watch.rects[w][1:] for w in watch.order if len(watch.rects[w]) > 2]
+            self.assertEqual(len(bars), 2, watch.rects)
+            caption = lambda r: (r[0], r[1], r[2], r[1] + 18)
+            self.assertEqual(bars[0][0], (100, 50, 101, 51))
+            self.assertEqual(bars[0][-1], caption(frame))
+            self.assertEqual(bars[1][0], caption(frame))
+            self.assertEqual(bars[1][-1], (100, 50, 101, 51))
+
+    def test_the_frame_is_sizable_and_the_panel_keeps_its_size(self):
+        with harness.XSession(*SCREEN, window_manager=True) as x:
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            before = self.client_shot(x, window)
+            x.xdotool("windowsize", window, 500, 330)
+            harness.wait_until(lambda: x.window_info(window)["width"] == 500, 5, "the larger window")
+            time.sleep(0.3)
+            after = self.client_shot(x, window)
+            self.assertEqual(after.region(0, 0, *dialog.CLIENT), before)
+            # Beyond the panel: the form's own face.
+            self.assertTrue(after.region(dialog.CLIENT[0] + 5, 5, 60, 60).is_uniform((212, 208, 200)))
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
+    def test_a_second_start_brings_back_the_minimized_dialog(self):
+        with harness.XSession(*SCREEN, window_manager=True) as x:
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            x.xdotool("windowminimize", window)
+            harness.wait_until(lambda: x.window_info(window).get("map_state") != "IsViewable", 5,
+                               "the dialog to be minimized")
+            second = x.start(["/c"], folder, name="second")
+            self.assertEqual(x.wait_exit(second, 10), 0)
+            harness.wait_until(lambda: x.window_info(window).get("map_state") == "IsViewable", 5,
+                               "the dialog to come back")
+            harness.wait_until(lambda: x.xdotool("getwindowfocus").strip() == str(window), 5,
+                               "the dialog to have the focus")
+            self.assertIsNone(proc.poll())
+            harness.wait_until(lambda: len(self.client_shot(x, window).colours()) > 200, 5,
+                               "the dialog to paint again")
+            time.sleep(0.2)
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -102,6 +102,16 @@ TEST_F(SettingsDialogTest, OpensCentredWithTheStoredSettingsShown) {
   EXPECT_EQ(p.dialogs.calls.front(), "Load");
 }
 
+TEST_F(SettingsDialogTest, OpensCentredOnThePrimaryMonitor) {
+  p.ui.screenWidth = 2048;
+  p.ui.primaryMonitor = {1024, 100, 2048, 868};
+  Run([&] {
+    const DialogForm& form = *p.dialogs.loadedForm;
+    EXPECT_FLOAT_EQ(form.Left(), (1024 + (1024 - 433) / 2.0f) * 15);
+    EXPECT_FLOAT_EQ(form.Top(), (100 + (768 - 256) / 2.0f) * 15);
+  });
+}
+
 TEST_F(SettingsDialogTest, ExactlyTheClickableControlsShowTheHand) {
   const std::vector<std::u16string> hand = {
       u"Img_BGM(0)", u"Img_BGM(1)", u"Img_BGM(2)", u"lbl_BGM(0)", u"lbl_BGM(1)",

@@ -66,6 +66,26 @@ TEST_F(MainTest, AnInstanceClaimedElsewhereEndsTheSaverAndTheDialogBeforeTheSett
   }
 }
 
+TEST_F(MainTest, ASecondSettingsDialogBringsBackTheOpenOneBeforeItEnds) {
+  struct Case {
+    const char16_t* open;
+    const char16_t* command;
+    bool raised;
+  };
+  for (const Case& c : {Case{u"Zolenの設定", u"/c", true}, Case{u"Zolenの設定", u"/C:1234", true},
+                        Case{u"Zolenの設定", u"/s", false}, Case{u"Zolen_Main", u"/c", false}}) {
+    TestProgram q;
+    platform::Forms f;
+    const platform::Handle open = q.ui.AddForeignWindow(c.open, {0, 0, 10, 10});
+    q.os.command = c.command;
+    EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
+    const std::vector<std::string> raise = {"ShowWindow " + std::to_string(open) + " 9",
+                                            "SetForegroundWindow " + std::to_string(open)};
+    const auto at = std::search(q.ui.calls.begin(), q.ui.calls.end(), raise.begin(), raise.end());
+    EXPECT_EQ(at != q.ui.calls.end(), c.raised) << platform::ToUtf8(c.command);
+  }
+}
+
 TEST_F(MainTest, AWindowOfTheProgramThatIsNotTopLevelDoesNotCount) {
   p.ui.AddForeignWindow(u"Zolen_Main", {0, 0, 10, 10}, /*topLevel=*/false);
   p.os.command = u"/x";
