@@ -21,7 +21,9 @@ class PictureBox {
   void ShowOn(SurfaceWindow* window) { window_ = window; }
 
   void Move(int32_t left, int32_t top);
-  // A new size clears the persistent image to the background colour.
+  // A new size clears the persistent image to the background colour. A shown
+  // box at (0, 0) of the window's size draws straight into the frame the
+  // window shows, when the window offers it.
   void SetSize(int32_t width, int32_t height);
   int32_t Left() const { return left_; }
   int32_t Top() const { return top_; }

@@ -60,6 +60,15 @@ class SurfaceWindow {
   // Shows `image` at (x, y) of the client area at once (paced to the display's
   // refresh). The window keeps showing it when it is exposed again.
   virtual void Present(const Surface& image, int32_t x, int32_t y) = 0;
+  // Where it can, lets `surface` draw straight into the frame the window shows
+  // (width x height, the window's own size), every pixel set to `fill`, so that
+  // presenting it at (0, 0) copies nothing. The loan ends when the surface lets
+  // go of those pixels; the window ends it (resizing, closing) by making the
+  // surface keep a copy of its own. False leaves the surface as it was.
+  virtual bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
+    (void)surface, (void)width, (void)height, (void)fill;
+    return false;
+  }
 };
 
 class Windowing {

@@ -34,14 +34,16 @@ void Zolen_S::Form_Load() {
   display_.Move(0, 0);
   display_.SetSize(ScreenWidthPx, ScreenHeightPx);
   master_.SetSize(ScreenWidthPx, ScreenHeightPx);
-  // 6. The desktop snapshot on Display.
-  platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
-  platform::Surface desktop;
-  if (sys_.ui.CaptureWindow(desktopWindow, desktop)) {
-    platform::HDC desktopDc = sys_.gdi.AttachSurfaceDC(&desktop);
-    Zolen_B::ScratchResult = sys_.gdi.BitBlt(display_.hDC(), 0, 0, ScreenWidthPx, ScreenHeightPx,
-                                             desktopDc, 0, 0, platform::SRCCOPY);
-    sys_.gdi.DetachSurfaceDC(desktopDc);
+  // 6. The desktop snapshot on Display; the captured pixels go at once.
+  {
+    platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
+    platform::Surface desktop;
+    if (sys_.ui.CaptureWindow(desktopWindow, desktop)) {
+      platform::HDC desktopDc = sys_.gdi.AttachSurfaceDC(&desktop);
+      Zolen_B::ScratchResult = sys_.gdi.BitBlt(display_.hDC(), 0, 0, ScreenWidthPx,
+                                               ScreenHeightPx, desktopDc, 0, 0, platform::SRCCOPY);
+      sys_.gdi.DetachSurfaceDC(desktopDc);
+    }
   }
   // 7. Music.
   if (Sound_02::BgmKind == 1) {

@@ -11,21 +11,38 @@ FakeSurfaceWindow::FakeSurfaceWindow(FakeWindowing& owner, Handle handle, Window
 }
 
 FakeSurfaceWindow::~FakeSurfaceWindow() {
+  if (lent_) lent_->detach();
   owner_.own_.erase(handle_);
   if (owner_.last_ == this) owner_.last_ = nullptr;
 }
 
 void FakeSurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
   bounds_ = {x, y, x + width, y + height};
-  if (screen_.width() != width || screen_.height() != height)
+  if (screen_.width() != width || screen_.height() != height) {
+    if (lent_) lent_->detach();
     screen_.resize(std::max(width, 0), std::max(height, 0), ToPixel(definition_.background));
+  }
 }
 
 void FakeSurfaceWindow::Show() { shown_ = true; }
 
 void FakeSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   ++presentCount_;
+  if (&image == lent_) return;  // drawn in place
   BlockTransfer(screen_, x, y, image.width(), image.height(), image, 0, 0);
+}
+
+bool FakeSurfaceWindow::LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
+  if (!owner_.lendFrames || width != screen_.width() || height != screen_.height() ||
+      screen_.empty())
+    return false;
+  if (lent_ && lent_ != &surface) lent_->detach();
+  surface.adopt(screen_.row(0), width, height, [this, &surface] {
+    if (lent_ == &surface) lent_ = nullptr;
+  });
+  lent_ = &surface;
+  screen_.clear(fill);
+  return true;
 }
 
 FakeWindowing::FakeWindowing() : timers_([this] { return nowMs; }) {}

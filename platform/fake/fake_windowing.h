@@ -27,6 +27,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
 
   const WindowDefinition& Definition() const { return definition_; }
   WindowEvents& Events() { return events_; }
@@ -44,6 +45,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
   bool shown_ = false;
   Rect bounds_;
   Surface screen_;
+  Surface* lent_ = nullptr;  // the surface drawing into screen_
   int presentCount_ = 0;
 };
 
@@ -70,6 +72,9 @@ class FakeWindowing : public Windowing {
   bool cursorPosFails = false;
   // Another instance holds the claim of ClaimInstance.
   bool instanceClaimedElsewhere = false;
+  // Windows lend their screen to a surface of their size, as the X11 backend
+  // lends its shared-memory frame.
+  bool lendFrames = false;
 
   // --- Scripted input, delivered to the most recently created window ---
   void QueueKey(int16_t keyCode, int16_t shift = 0);

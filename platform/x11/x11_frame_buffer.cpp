@@ -1,77 +1,35 @@
 #include "platform/x11/x11_frame_buffer.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/x11/x11_error_trap.h"
 
 namespace platform::x11 {
 
 FrameBuffer::FrameBuffer(const Connection& connection, int width, int height, uint32_t fill)
-    : display_(connection.display) {
+    : display_(connection.display), fill_(fill) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (!connection.hasShm || !AttachShared(connection, width, height))
+  if (connection.hasShm)
+    shared_ = SharedImage::Create(display_, connection.visual, connection.depth, width, height);
+  if (shared_)
+    image_ = &shared_->image();
+  else
     CreatePlain(connection, width, height);
-  FillImage(*image_, fill);
+}
+
+void FrameBuffer::EnsureFilled() {
+  if (!fresh_) return;
+  fresh_ = false;
+  if (fill_ != 0) FillImage(*image_, fill_);
 }
 
 FrameBuffer::~FrameBuffer() {
-  if (shared_) {
-    XShmDetach(display_, &segment_);
-    XSync(display_, False);
-    image_->data = nullptr;
-    XDestroyImage(image_);
-    shmdt(segment_.shmaddr);
-    return;
-  }
-  XDestroyImage(image_);  // frees the data too
-}
-
-// A segment the server attaches too; false (and nothing left behind) when the
-// server cannot reach it, as for a server on another machine.
-bool FrameBuffer::AttachShared(const Connection& connection, int width, int height) {
-  XImage* image = XShmCreateImage(display_, connection.visual, static_cast<unsigned>(connection.depth),
-                                  ZPixmap, nullptr, &segment_, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height));
-  if (!image) return false;
-  const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * image->height;
-  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segment_.shmid < 0) {
-    XDestroyImage(image);
-    return false;
-  }
-  segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-  if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment_.shmid, IPC_RMID, nullptr);
-    XDestroyImage(image);
-    return false;
-  }
-  image->data = segment_.shmaddr;
-  segment_.readOnly = False;
-  bool attached = false;
-  {
-    ErrorTrap trap(display_);
-    attached = XShmAttach(display_, &segment_) && !trap.Failed();
-  }
-  // Marked for removal now: the segment goes away with the last detach, even
-  // if the program ends abruptly.
-  shmctl(segment_.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    image->data = nullptr;
-    XDestroyImage(image);
-    shmdt(segment_.shmaddr);
-    return false;
-  }
-  image_ = image;
-  shared_ = true;
-  return true;
+  if (!shared_) XDestroyImage(image_);  // frees the data too
 }
 
 void FrameBuffer::CreatePlain(const Connection& connection, int width, int height) {
@@ -98,10 +56,28 @@ void FrameBuffer::WaitUntilTaken() {
 
 PixelRect FrameBuffer::Store(const Surface& image, int32_t x, int32_t y) {
   WaitUntilTaken();
+  const bool coversAll = x <= 0 && y <= 0 && x + image.width() >= width() &&
+                         y + image.height() >= height();
+  if (coversAll)
+    fresh_ = false;
+  else
+    EnsureFilled();
   return CopySurfaceToImage(image, *image_, x, y);
 }
 
+uint32_t* FrameBuffer::Lend(uint32_t fill) {
+  if (!IsNativeXrgb(*image_) || image_->bytes_per_line != image_->width * 4) return nullptr;
+  WaitUntilTaken();
+  // Fresh pages already hold zeros: black needs no pass over them.
+  if (!fresh_ || fill != 0) FillImage(*image_, fill);
+  fresh_ = false;
+  lent_ = true;
+  return reinterpret_cast<uint32_t*>(image_->data);
+}
+
 void FrameBuffer::CopyFrom(const FrameBuffer& other) {
+  if (other.fresh_) return;  // nothing stored there yet: this one shows its fill too
+  EnsureFilled();
   WaitUntilTaken();
   const int rows = std::min(height(), other.height());
   const int columns = std::min(width(), other.width());
@@ -116,13 +92,17 @@ void FrameBuffer::Put(Window window, GC gc, const PixelRect& rect) {
   if (rect.empty()) return;
   const auto w = static_cast<unsigned>(rect.width);
   const auto h = static_cast<unsigned>(rect.height);
+  EnsureFilled();
   if (shared_) {
     XShmPutImage(display_, window, gc, image_, rect.x, rect.y, rect.x, rect.y, w, h, False);
     putPending_ = true;
   } else {
     XPutImage(display_, window, gc, image_, rect.x, rect.y, rect.x, rect.y, w, h);
   }
-  XFlush(display_);
+  if (lent_)
+    WaitUntilTaken();
+  else
+    XFlush(display_);
 }
 
 }  // namespace platform::x11

@@ -38,13 +38,6 @@ struct Channel {
   }
 };
 
-bool IsNativeXrgb(const XImage& image) {
-  const bool littleEndian = std::endian::native == std::endian::little;
-  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 &&
-         image.green_mask == 0xFF00 && image.blue_mask == 0xFF &&
-         (image.byte_order == LSBFirst) == littleEndian;
-}
-
 unsigned long EncodePixel(unsigned long redMask, unsigned long greenMask, unsigned long blueMask,
                           uint32_t pixel) {
   return Channel(redMask).Encode((pixel >> 16) & 0xFF) |
@@ -56,6 +49,13 @@ unsigned long ImagePixel(const XImage& image, uint32_t pixel) {
 }
 
 }  // namespace
+
+bool IsNativeXrgb(const XImage& image) {
+  const bool littleEndian = std::endian::native == std::endian::little;
+  return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 &&
+         image.green_mask == 0xFF00 && image.blue_mask == 0xFF &&
+         (image.byte_order == LSBFirst) == littleEndian;
+}
 
 unsigned long VisualPixel(const Visual& visual, uint32_t pixel) {
   return EncodePixel(visual.red_mask, visual.green_mask, visual.blue_mask, pixel);
@@ -91,7 +91,7 @@ PixelRect CopySurfaceToImage(const Surface& src, XImage& dst, int32_t dx, int32_
 }
 
 void CopyImageToSurface(XImage& src, Surface& dst) {
-  dst.resize(src.width, src.height);
+  dst.resizeForOverwrite(src.width, src.height);
   if (IsNativeXrgb(src)) {
     for (int y = 0; y < src.height; ++y) {
       const auto* from = reinterpret_cast<const uint32_t*>(

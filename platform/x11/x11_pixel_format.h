@@ -25,6 +25,9 @@ void CopyImageToSurface(XImage& src, Surface& dst);
 // Fills every pixel of `dst` with the surface pixel `fill`.
 void FillImage(XImage& dst, uint32_t fill);
 
+// True when the image's pixels are laid out as a surface's (0x00RRGGBB words).
+bool IsNativeXrgb(const XImage& image);
+
 // The X pixel value of a surface pixel in a TrueColor visual.
 unsigned long VisualPixel(const Visual& visual, uint32_t pixel);
 

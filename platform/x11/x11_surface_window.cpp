@@ -77,6 +77,7 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& 
 }
 
 X11SurfaceWindow::~X11SurfaceWindow() {
+  TakeBackFrame();
   owner_.Unregister(*this);
   Close();
 }
@@ -90,6 +91,7 @@ void X11SurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t he
   if (width != width_ || height != height_) {
     auto resized = std::make_unique<FrameBuffer>(connection_, width, height, background_);
     resized->CopyFrom(*frame_);
+    TakeBackFrame();
     frame_ = std::move(resized);
     width_ = width;
     height_ = height;
@@ -142,10 +144,33 @@ void X11SurfaceWindow::ReleaseGrabs() {
 
 void X11SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   if (!alive_) return;
-  PixelRect changed = frame_->Store(image, x, y);
+  // A surface drawing into the frame itself has nothing to copy.
+  PixelRect changed = &image == lent_ ? PixelRect{0, 0, frame_->width(), frame_->height()}
+                                      : frame_->Store(image, x, y);
   if (!mapped_ || changed.empty()) return;
   owner_.pacer().WaitForSlot();
   Paint(changed);
+}
+
+bool X11SurfaceWindow::LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
+  if (!alive_ || width != width_ || height != height_ || width <= 0 || height <= 0) return false;
+  if (lent_ == &surface)
+    surface.adopt(nullptr, 0, 0);  // the earlier loan ends before the new one
+  else
+    TakeBackFrame();
+  uint32_t* pixels = frame_->Lend(fill);
+  if (!pixels) return false;
+  surface.adopt(pixels, width, height, [this, &surface] {
+    if (lent_ != &surface) return;
+    lent_ = nullptr;
+    frame_->EndLoan();
+  });
+  lent_ = &surface;
+  return true;
+}
+
+void X11SurfaceWindow::TakeBackFrame() {
+  if (lent_) lent_->detach();
 }
 
 void X11SurfaceWindow::Paint(const PixelRect& rect) {

@@ -22,6 +22,7 @@ class X11SurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
 
   Window xid() const { return window_; }
   bool alive() const { return alive_; }
@@ -52,6 +53,8 @@ class X11SurfaceWindow : public SurfaceWindow {
 
  private:
   void Paint(const PixelRect& rect);
+  // Ends the loan of the frame: the surface keeps a copy of its pixels.
+  void TakeBackFrame();
 
   X11Windowing& owner_;
   const Connection& connection_;
@@ -60,6 +63,7 @@ class X11SurfaceWindow : public SurfaceWindow {
   WindowEvents events_;
   Window window_ = 0;
   std::unique_ptr<FrameBuffer> frame_;
+  Surface* lent_ = nullptr;  // the surface drawing straight into frame_
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool shown_ = false;

@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "platform/ansi_text.h"
 #include "platform/x11/x11_caption_animation.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_shared_image.h"
 #include "platform/x11/x11_surface_window.h"
 #include "platform/x11/x11_window_manager.h"
 #include "platform/x11/x11_window_titles.h"
@@ -312,6 +315,7 @@ bool X11Windowing::CaptureWindow(Handle hwnd, Surface& image) {
   if (!XGetWindowAttributes(connection_.display, window, &attributes) || trap.Failed() ||
       attributes.map_state != IsViewable)
     return false;
+  if (connection_.hasShm && CaptureShared(window, attributes, image)) return true;
   XImage* pixels = XGetImage(connection_.display, window, 0, 0,
                              static_cast<unsigned>(attributes.width),
                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
@@ -321,6 +325,31 @@ bool X11Windowing::CaptureWindow(Handle hwnd, Surface& image) {
   }
   CopyImageToSurface(*pixels, image);
   XDestroyImage(pixels);
+  return true;
+}
+
+// The window's pixels through a shared segment; where their layout is a
+// surface's, the surface keeps the segment itself and nothing is copied.
+bool X11Windowing::CaptureShared(Window window, const XWindowAttributes& attributes,
+                                 Surface& image) {
+  std::shared_ptr<SharedImage> shared(SharedImage::Create(
+      connection_.display, attributes.visual, attributes.depth, attributes.width,
+      attributes.height));
+  if (!shared) return false;
+  XImage& pixels = shared->image();
+  {
+    ErrorTrap trap(connection_.display);
+    if (!XShmGetImage(connection_.display, window, &pixels, 0, 0, AllPlanes) || trap.Failed())
+      return false;
+  }
+  if (!IsNativeXrgb(pixels) || pixels.bytes_per_line != pixels.width * 4) {
+    CopyImageToSurface(pixels, image);
+    return true;
+  }
+  auto* data = reinterpret_cast<uint32_t*>(pixels.data);
+  const std::size_t count = static_cast<std::size_t>(pixels.width) * pixels.height;
+  for (std::size_t i = 0; i < count; ++i) data[i] &= 0xFFFFFF;  // the padding byte is undefined
+  image.adopt(data, pixels.width, pixels.height, [shared] {});
   return true;
 }
 

@@ -105,4 +105,32 @@ TEST_F(PictureBoxTest, RefreshPresentsOnlyWhenShownOnAWindow) {
   EXPECT_EQ(box.Image().pixels(), Numbered(3, 2).pixels());
 }
 
+TEST_F(PictureBoxTest, AShownBoxOfTheWindowsSizeDrawsStraightIntoTheWindowsFrame) {
+  windowing.lendFrames = true;
+  fake.SetBounds(0, 0, 6, 4);
+  box.ShowOn(window.get());
+  box.SetSize(6, 4);
+  EXPECT_FALSE(box.Image().ownsPixels());
+  EXPECT_EQ(fake.Screen().pixels(), std::vector<uint32_t>(24, 0x0000FF));
+  box.Image().setPixel(2, 1, 7);
+  box.Refresh();
+  EXPECT_EQ(fake.PresentCount(), 1);
+  EXPECT_EQ(fake.Screen().pixel(2, 1), 7u);
+
+  // A new window size ends the loan; the box keeps its pixels.
+  fake.SetBounds(0, 0, 8, 5);
+  EXPECT_TRUE(box.Image().ownsPixels());
+  EXPECT_EQ(box.Image().pixel(2, 1), 7u);
+  box.SetSize(8, 5);
+  EXPECT_FALSE(box.Image().ownsPixels());
+  box.Image().setPixel(0, 0, 9);
+  // So does a move away from the window's origin.
+  box.Move(1, 1);
+  EXPECT_TRUE(box.Image().ownsPixels());
+  EXPECT_EQ(box.Image().pixel(0, 0), 9u);
+  box.Move(0, 0);
+  box.SetSize(3, 2);  // smaller than the window
+  EXPECT_TRUE(box.Image().ownsPixels());
+}
+
 }  // namespace

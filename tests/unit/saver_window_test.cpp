@@ -171,6 +171,36 @@ TEST_F(SaverWindowTest, TheNextBitmapIsWrittenWhileTheExitTransitionRuns) {
   EXPECT_TRUE(checked);
 }
 
+// The screen after every transition frame of a saver run on a 96 x 72 screen.
+std::vector<uint64_t> ScreensOfASaverRun(bool windowLendsItsFrame, bool& lent) {
+  TestProgram program;
+  program.ui.screenWidth = 96;
+  program.ui.screenHeight = 72;
+  program.ui.desktop.resize(96, 72, kDesktopColour);
+  program.ui.lendFrames = windowLendsItsFrame;
+  Zolen_B::Density = 6;
+  std::unique_ptr<saver::Zolen_S> s;
+  std::vector<uint64_t> screens;
+  program.ui.onDoEvents = [&] {
+    screens.push_back(Hash(program.ui.LastWindow()->Screen().pixels()));
+    lent = !s->Display().Image().ownsPixels();
+    if (screens.size() == 120) throw StopHere{};
+  };
+  program.os.command = u"/s";
+  s = std::make_unique<saver::Zolen_S>(program.sys);
+  EXPECT_THROW(s->Form_Load(), StopHere);
+  return screens;
+}
+
+TEST(SaverFrames, AreTheSameWhenDisplayDrawsStraightIntoTheWindowsFrame) {
+  bool lent = false;
+  const std::vector<uint64_t> inPlace = ScreensOfASaverRun(true, lent);
+  EXPECT_TRUE(lent);
+  const std::vector<uint64_t> copied = ScreensOfASaverRun(false, lent);
+  EXPECT_FALSE(lent);
+  EXPECT_EQ(inPlace, copied);
+}
+
 TEST_F(SaverWindowTest, TwoCyclesLeaveOneOffscreenContextAndOneBitmap) {
   // A cycle has at most 22 frames at 96 x 72: the 50th frame is in the third.
   At(50, [] { throw StopHere{}; });

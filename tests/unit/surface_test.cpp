@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -233,6 +234,37 @@ TEST(StretchTransferTest, WithinOneSurfaceReadsTheOriginalPixels) {
   ReferenceStretch(expected, 0, 0, 16, 12, original, 4, 3, 8, 6);
   platform::StretchTransfer(s, 0, 0, 16, 12, s, 4, 3, 8, 6);
   EXPECT_EQ(s.pixels(), expected.pixels());
+}
+
+TEST(Surface, AdoptedPixelsAreDrawnInPlaceAndLetGoOnce) {
+  std::vector<uint32_t> memory(6, 5);
+  int released = 0;
+  {
+    Surface s;
+    s.adopt(memory.data(), 3, 2, [&] { ++released; });
+    s.setPixel(1, 1, 9);
+    EXPECT_EQ(memory[4], 9u);
+    Surface copy = s;
+    copy.setPixel(0, 0, 1);
+    EXPECT_EQ(memory[0], 5u);
+    EXPECT_TRUE(copy.ownsPixels());
+    s.detach();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(s.pixels(), (std::vector<uint32_t>{5, 5, 5, 5, 9, 5}));
+    s.setPixel(2, 1, 3);
+    EXPECT_EQ(memory[5], 5u);
+  }
+  EXPECT_EQ(released, 1);
+}
+
+TEST(Surface, ScreenSizedMemoryUsedAgainTakesTheFillAskedFor) {
+  for (const uint32_t fill : {0u, 0x123456u}) {
+    { Surface earlier(1024, 768, 0xFFFFFF); }
+    const Surface s(1024, 768, fill);
+    EXPECT_TRUE(std::all_of(s.pixels().begin(), s.pixels().end(),
+                            [&](uint32_t p) { return p == fill; }))
+        << fill;
+  }
 }
 
 }  // namespace
