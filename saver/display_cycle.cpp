@@ -17,23 +17,7 @@
 namespace saver {
 
 void Zolen_S::Form_Load() {
-  const float twipsX = sys_.ui.TwipsPerPixelX();
-  const float twipsY = sys_.ui.TwipsPerPixelY();
-  // 1. The window takes the screen's size in twips.
-  const float screenWidthTwips = static_cast<float>(sys_.ui.ScreenWidthPx()) * twipsX;
-  const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
-  const float windowWidthTwips = screenWidthTwips;
-  const float windowHeightTwips = screenHeightTwips;
-  // 2. The screen size in pixels, computed in single precision.
-  if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
-  if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
-  // 3. The window at (0, 0).
-  window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
-                     static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
-  // 4, 5. Display covers the window; Master has the same size.
-  display_.Move(0, 0);
-  display_.SetSize(ScreenWidthPx, ScreenHeightPx);
-  master_.SetSize(ScreenWidthPx, ScreenHeightPx);
+  SizeToScreen();
   // 6. The desktop snapshot on Display; the captured pixels go at once.
   {
     platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
@@ -73,15 +57,51 @@ void Zolen_S::Form_Load() {
   }
 }
 
-void Zolen_S::RunSaver() {
-  FalloffExponent = 1;
+// Steps 1 to 5 of the load event, also taken again when the screen changes size.
+void Zolen_S::SizeToScreen() {
+  sizedForWidth_ = sys_.ui.ScreenWidthPx();
+  sizedForHeight_ = sys_.ui.ScreenHeightPx();
+  const float twipsX = sys_.ui.TwipsPerPixelX();
+  const float twipsY = sys_.ui.TwipsPerPixelY();
+  // 1. The window takes the screen's size in twips.
+  const float screenWidthTwips = static_cast<float>(sys_.ui.ScreenWidthPx()) * twipsX;
+  const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
+  const float windowWidthTwips = screenWidthTwips;
+  const float windowHeightTwips = screenHeightTwips;
+  // 2. The screen size in pixels, computed in single precision.
+  if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
+  if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
+  // 3. The window at (0, 0).
+  window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
+                     static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
+  // 4, 5. Display covers the window; Master has the same size.
+  display_.Move(0, 0);
+  display_.SetSize(ScreenWidthPx, ScreenHeightPx);
+  master_.SetSize(ScreenWidthPx, ScreenHeightPx);
+}
+
+void Zolen_S::MeasureFalloff() {
   const double sh = master_.ScaleHeight();
   const double sw = master_.ScaleWidth();
   FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
+}
+
+void Zolen_S::RunSaver() {
+  FalloffExponent = 1;
+  MeasureFalloff();
   DrawLightField();
   StartSavingMaster();
   for (;;) {
     FinishSavingMaster();
+    // The screen changed size (a monitor came or went): this cycle's image is
+    // drawn again at the new size.
+    if (sys_.ui.ScreenWidthPx() != sizedForWidth_ || sys_.ui.ScreenHeightPx() != sizedForHeight_) {
+      SizeToScreen();
+      MeasureFalloff();
+      DrawLightField();
+      StartSavingMaster();
+      FinishSavingMaster();
+    }
     Zolen_B::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
     sys_.random.Randomize();
     const int coin = static_cast<int>(std::floor(sys_.random.Rnd() * 2.0f));

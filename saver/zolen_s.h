@@ -87,6 +87,8 @@ class Zolen_S : public platform::Form {
   // The temporary bitmap of Master's image, written while the exit transition
   // runs: Master is final once drawn and nothing changes it until the next
   // image. Finishing throws platform::Failure when the file could not be written.
+  void SizeToScreen();
+  void MeasureFalloff();
   void StartSavingMaster();
   void FinishSavingMaster();
 
@@ -97,6 +99,9 @@ class Zolen_S : public platform::Form {
   platform::Timer timer1_;
   platform::Timer timer2_;
   std::future<bool> pendingSave_;
+  // The screen size, in pixels, the window and its surfaces were last sized for.
+  int32_t sizedForWidth_ = 0;
+  int32_t sizedForHeight_ = 0;
 };
 
 }  // namespace saver

@@ -61,6 +61,8 @@ Connection OpenConnection() {
   c.dotsPerInchX = DotsPerInch(c.widthPx, DisplayWidthMM(display, c.screen));
   c.dotsPerInchY = DotsPerInch(c.heightPx, DisplayHeightMM(display, c.screen));
   c.refreshHz = RefreshRate(display, c.root);
+  int randrErrorBase = 0;
+  if (!XRRQueryExtension(display, &c.randrEventBase, &randrErrorBase)) c.randrEventBase = -1;
   c.hasShm = XShmQueryExtension(display) == True;
   if (c.hasShm) c.shmCompletionEvent = XShmGetEventBase(display) + ShmCompletion;
   c.netWmName = XInternAtom(display, "_NET_WM_NAME", False);

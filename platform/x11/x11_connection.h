@@ -17,6 +17,8 @@ struct Connection {
   int dotsPerInchX = 96;
   int dotsPerInchY = 96;
   double refreshHz = 60;
+  // Base of the RandR extension's events; -1 without it.
+  int randrEventBase = -1;
   bool hasShm = false;
   int shmCompletionEvent = -1;
   Atom netWmName = 0;

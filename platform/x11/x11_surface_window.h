@@ -25,6 +25,7 @@ class X11SurfaceWindow : public SurfaceWindow {
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
 
   Window xid() const { return window_; }
+  WindowKind kind() const { return kind_; }
   bool alive() const { return alive_; }
   // Size as the logic set it (the X window is at least 1 x 1).
   int32_t width() const { return width_; }

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ X11Windowing::X11Windowing(Connection connection)
   XSetGraphicsExposures(connection_.display, gc_, False);
   instance = this;
   Fl::add_handler(ToolkitEvent);
+  if (connection_.randrEventBase >= 0)
+    XRRSelectInput(connection_.display, connection_.root, RRScreenChangeNotifyMask);
   // The toolkit's own loops (a modal dialog) wait for the signals too.
   if (endSignals_.fd() >= 0) Fl::add_fd(endSignals_.fd(), FL_READ, EndSignalReadable, this);
 }
@@ -353,7 +356,23 @@ bool X11Windowing::CaptureShared(Window window, const XWindowAttributes& attribu
   return true;
 }
 
+bool X11Windowing::IsScreenChange(const XEvent& event) const {
+  return connection_.randrEventBase >= 0 &&
+         event.type == connection_.randrEventBase + RRScreenChangeNotify;
+}
+
+void X11Windowing::ScreenChanged(const XEvent& event) {
+  XEvent copy = event;
+  XRRUpdateConfiguration(&copy);
+  connection_.widthPx = DisplayWidth(connection_.display, connection_.screen);
+  connection_.heightPx = DisplayHeight(connection_.display, connection_.screen);
+  for (auto& [id, window] : windows_)
+    if (window->kind() == WindowKind::Saver)
+      window->SetBounds(0, 0, connection_.widthPx, connection_.heightPx);
+}
+
 bool X11Windowing::Concerns(const XEvent& event) const {
+  if (IsScreenChange(event)) return true;
   const Window window = EventWindow(event);
   if (Own(window)) return true;
   return event.type == DestroyNotify &&
@@ -362,6 +381,10 @@ bool X11Windowing::Concerns(const XEvent& event) const {
 }
 
 void X11Windowing::Dispatch(const XEvent& event) {
+  if (IsScreenChange(event)) {
+    ScreenChanged(event);
+    return;
+  }
   const Window window = EventWindow(event);
   if (X11SurfaceWindow* own = Own(window)) {
     own->HandleEvent(event);

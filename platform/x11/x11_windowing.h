@@ -69,6 +69,9 @@ class X11Windowing : public Windowing {
   bool Concerns(const XEvent& event) const;
   void Dispatch(const XEvent& event);
   void RunQueuedCloses();
+  bool IsScreenChange(const XEvent& event) const;
+  // The screen changed size: the saver windows follow it.
+  void ScreenChanged(const XEvent& event);
   // A signal asked the program to end: the windows that can close are asked
   // to; without one the program ends at once.
   void ServeEndSignals();

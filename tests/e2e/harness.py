@@ -414,14 +414,16 @@ class XSession:
       env      -- os.environ with DISPLAY (and PULSE_SERVER etc. with sound) set
       tmp      -- a private temporary folder (Path), removed on exit
       sound    -- the SoundServer, or None
-      server   -- the Xvfb process (Popen)
+      server   -- the X server process (Popen): Xvfb, or TigerVNC's Xvnc when
+                  the session is `resizable` (xrandr can change its size)
     Every process started through `spawn`/`start` runs in its own process
     group; on exit each group gets SIGTERM, then SIGKILL.
     """
 
     def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000,
-                 window_manager=False, xft_dpi=None):
+                 window_manager=False, xft_dpi=None, resizable=False):
         self.width = width
+        self.resizable = resizable
         self.height = height
         self.dpi = dpi
         self.window_manager = window_manager
@@ -468,11 +470,17 @@ class XSession:
     def _start_x(self):
         read_end, write_end = os.pipe()
         try:
-            self.server = self.spawn(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
-                 "+extension", "MIT-SHM", "+extension", "RANDR"],
-                "xvfb", env=os.environ.copy(), pass_fds=(write_end,))
+            if self.resizable:
+                # Xvfb's screen keeps its size; TigerVNC's server lets xrandr change it.
+                # No VNC port is opened.
+                argv = ["Xtigervnc", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                        "-geometry", f"{self.width}x{self.height}", "-depth", "24", "-dpi", str(self.dpi),
+                        "-SecurityTypes", "None", "-rfbport", "-1", "-localhost"]
+            else:
+                argv = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                        "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
+                        "+extension", "MIT-SHM", "+extension", "RANDR"]
+            self.server = self.spawn(argv, "xvfb", env=os.environ.copy(), pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
             number = b""
@@ -590,6 +598,11 @@ class XSession:
         if done.returncode != 0 or not done.stdout:
             raise AssertionError("screenshot failed: " + done.stderr.decode("utf-8", "replace")[-500:])
         return parse_ppm(done.stdout)
+
+    def resize_screen(self, width, height):
+        """Changes the screen's size with xrandr (a session started with resizable=True)."""
+        self.run(["xrandr", "-s", f"{width}x{height}"])
+        self.width, self.height = width, height
 
     def show_desktop(self, image, timeout=20):
         """Makes `image` the desktop (the root window's background) and waits until it shows."""

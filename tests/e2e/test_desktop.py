@@ -11,7 +11,7 @@ from pathlib import Path
 
 import harness
 import xclient
-from test_saver import ENDING, SaverTestCase
+from test_saver import ENDING, SaverTestCase, is_entry_frame
 
 HERE = Path(__file__).resolve().parent
 
@@ -93,6 +93,37 @@ class RacingStarts(SaverTestCase):
         self.assertEqual(len(self.x.find_windows(harness.SAVER_TITLE)), 1)
         self.x.xdotool("key", "a")
         self.assert_ended_cleanly(running[0], folder)
+
+
+class ScreenChange(SaverTestCase):
+    def setUp(self):
+        self.x = self.enterContext(harness.XSession(self.width, self.height, resizable=True))
+        self.desktop = harness.test_pattern(self.width, self.height)
+        self.x.show_desktop(self.desktop)
+
+    def desktop_pixels_in(self, shot, x0, y0):
+        """How many pixels right of x0 or below y0 show the desktop (its picture tiles the root)."""
+        same = 0
+        for y in range(0, shot.height, 3):
+            for x in range(0, shot.width, 3):
+                if (x >= x0 or y >= y0) and shot.pixel(x, y) == self.desktop.pixel(x % self.width, y % self.height):
+                    same += 1
+        return same
+
+    def test_a_larger_screen_is_covered_and_the_next_cycle_draws_at_its_size(self):
+        saver, folder = self.launch()
+        self.wait_for_light_fields()
+        self.x.resize_screen(1024, 768)
+        time.sleep(0.2)
+        for _ in range(5):
+            shot = self.x.screenshot()
+            self.assertEqual((shot.width, shot.height), (1024, 768))
+            self.assertLess(self.desktop_pixels_in(shot, 640, 480), 50, "the desktop shows in the new area")
+            time.sleep(0.1)
+        harness.wait_until(lambda: is_entry_frame(self.x.screenshot()), 20, "a light field over the whole screen")
+        self.assertEqual(self.x.window_info(self.x.find_windows(harness.SAVER_TITLE)[0])["width"], 1024)
+        self.x.xdotool("key", "a")
+        self.assert_ended_cleanly(saver, folder)
 
 
 if __name__ == "__main__":

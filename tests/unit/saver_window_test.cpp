@@ -201,6 +201,29 @@ TEST(SaverFrames, AreTheSameWhenDisplayDrawsStraightIntoTheWindowsFrame) {
   EXPECT_EQ(inPlace, copied);
 }
 
+TEST_F(SaverWindowTest, WhenTheScreenChangesSizeTheNextCycleDrawsAtTheNewSize) {
+  At(8, [this] {
+    p.ui.screenWidth = 120;
+    p.ui.screenHeight = 60;
+  });
+  At(60, [this] {
+    EXPECT_EQ(p.ui.LastWindow()->Bounds(), (platform::Rect{0, 0, 120, 60}));
+    EXPECT_EQ(saver->ScreenWidthPx, 120);
+    EXPECT_EQ(saver->ScreenHeightPx, 60);
+    EXPECT_EQ(saver->Display().Width(), 120);
+    EXPECT_EQ(saver->Master().Height(), 60);
+    platform::Surface file;
+    std::string error;
+    ASSERT_TRUE(platform::LoadBitmapFile(p.Folder() / "Zolen_Mas.bmp", file, error)) << error;
+    EXPECT_EQ(file.width(), 120);
+    EXPECT_EQ(file.height(), 60);
+    // The whole window shows the light field: no pixel of the old desktop is left.
+    for (uint32_t pixel : Screen().pixels()) ASSERT_NE(pixel & 0xFFFFFF, kDesktopColour);
+    throw StopHere{};
+  });
+  EXPECT_THROW(Load(u"/s"), StopHere);
+}
+
 TEST_F(SaverWindowTest, TwoCyclesLeaveOneOffscreenContextAndOneBitmap) {
   // A cycle has at most 22 frames at 96 x 72: the 50th frame is in the third.
   At(50, [] { throw StopHere{}; });
