@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "tests/data/profile_cases.h"
 #include "tests/unit/temp_folder.h"
+#include "tests/unit/utf16_file.h"
 
 namespace platform {
 namespace {
@@ -18,13 +19,7 @@ using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
 std::string OnDisk(const profile_cases::File& file) {
-  if (file.encoding != Encoding::Utf16Le) return std::string(file.bytes);
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : file.units) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
+  return file.encoding == Encoding::Utf16Le ? testing_support::Utf16LeFile(file.units) : std::string(file.bytes);
 }
 
 void Put(const fs::path& path, const profile_cases::File& file) {
@@ -49,14 +44,21 @@ TEST(ProfileTable, ReadsEachFileAsTheSystemDoes) {
   }
 }
 
+// Writes the case's key into `start`, stored as Zolen.ini in `folder`.
+fs::path WriteOnto(const TempFolder& folder, const profile_cases::WriteCase& c,
+                   const profile_cases::File& start) {
+  const fs::path path = folder / "Zolen.ini";
+  Put(path, start);
+  EXPECT_TRUE(WritePrivateProfileString(std::string(c.section), std::string(c.key),
+                                        std::string(c.value), path));
+  return path;
+}
+
 TEST(ProfileTable, WritesEachFileAsTheSystemDoesAndReadsItBack) {
   for (const auto& c : profile_cases::kWriteCases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    const fs::path path = folder / "Zolen.ini";
-    Put(path, c.before);
-    ASSERT_TRUE(WritePrivateProfileString(std::string(c.section), std::string(c.key),
-                                          std::string(c.value), path));
+    const fs::path path = WriteOnto(folder, c, c.before);
     EXPECT_EQ(ReadBytes(path), OnDisk(c.after));
     EXPECT_EQ(folder.Listing(), "Zolen.ini\n");
     for (const auto& lookup : c.reads) {
@@ -72,11 +74,7 @@ TEST(ProfileTable, ASecondWriteOfTheSameValueLeavesTheFileAsTheFirst) {
   for (const auto& c : profile_cases::kWriteCases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    const fs::path path = folder / "Zolen.ini";
-    Put(path, c.after);
-    ASSERT_TRUE(WritePrivateProfileString(std::string(c.section), std::string(c.key),
-                                          std::string(c.value), path));
-    EXPECT_EQ(ReadBytes(path), OnDisk(c.after));
+    EXPECT_EQ(ReadBytes(WriteOnto(folder, c, c.after)), OnDisk(c.after));
   }
 }
 

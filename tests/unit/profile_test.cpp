@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "tests/unit/temp_folder.h"
+#include "tests/unit/utf16_file.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 using testing_support::PermissionsAreEnforced;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
+using testing_support::Utf16LeFile;
 using testing_support::WriteBytes;
 
 // The key names in CP932 bytes.
@@ -105,6 +107,50 @@ TEST(GetPrivateProfileString, CopiesAtMostSizeMinusOneBytes) {
   EXPECT_EQ(GetPrivateProfileString("Section", "none", "long default", small, 4, dir / "Zolen.ini"),
             3u);
   EXPECT_EQ(std::string(small), "lon");
+}
+
+// A cut never leaves the first byte of a double-byte character alone: the
+// character goes whole or not at all.
+TEST(GetPrivateProfileString, CutsBeforeADoubleByteCharacterThatDoesNotFit) {
+  const std::string song = ToAnsi(u"曲");
+  struct Case {
+    const char* name;
+    std::string value;
+    std::size_t size;
+    std::string expected;
+  } cases[] = {
+      {"character across the 255th byte", std::string(254, 'x') + song, 256, std::string(254, 'x')},
+      {"character ending on the 255th byte", std::string(253, 'x') + song + "y", 256,
+       std::string(253, 'x') + song},
+      {"small buffer", song + song, 4, song},
+      {"buffer for one byte", song, 2, ""},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& file : {"[Section]\r\nk=" + c.value + "\r\n", Utf16LeFile(u"[Section]\r\nk=" + FromAnsi(c.value))}) {
+      WriteBytes(dir / "Zolen.ini", file);
+      std::string buffer(c.size, '#');
+      const std::size_t n = GetPrivateProfileString("Section", "k", "", buffer.data(), c.size, dir / "Zolen.ini");
+      EXPECT_EQ(buffer.substr(0, n + 1), c.expected + '\0');
+    }
+  }
+}
+
+// Files in UTF-8, with or without a byte-order mark, are bytes like any other.
+TEST(GetPrivateProfileString, ReadsAUtf8FileAsItsBytes) {
+  const std::string song = "\xE6\x9B\xB2";  // 曲 in UTF-8
+  TempFolder dir;
+  for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+    WriteBytes(dir / "Zolen.ini", bom + ";\r\n[Section]\r\nk=" + song + "\r\n");
+    EXPECT_EQ(Read(dir / "Zolen.ini", "Section", "k"), song);
+  }
+}
+
+TEST(GetPrivateProfileString, GivesACharacterOfAUtf16FileWithoutACodePageFormAsAQuestionMark) {
+  TempFolder dir;
+  WriteBytes(dir / "Zolen.ini", Utf16LeFile(u"[Section]\r\nk=a\u00E9\U0001F600b\r\n"));
+  EXPECT_EQ(Read(dir / "Zolen.ini", "Section", "k"), "a??b");
 }
 
 TEST(GetPrivateProfileString, CopesWithAFileOfMegabytes) {
