@@ -65,13 +65,24 @@ TEST(ConcurrentSave, TwoProgramsSavingAtOnceKeepEachOthersKeys) {
   testing_support::TempFolder folder;
   const std::u16string path = platform::FromFsPath(folder / "Zolen.ini");
 
+  // Both programs start when the parent closes the pipe.
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
   std::vector<pid_t> children;
   for (const Program& program : programs) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
-    if (child == 0) SaveRounds(program, path);
+    if (child == 0) {
+      close(start[1]);
+      char byte;
+      while (read(start[0], &byte, 1) > 0) {
+      }
+      SaveRounds(program, path);
+    }
     children.push_back(child);
   }
+  close(start[0]);
+  close(start[1]);
   for (std::size_t i = 0; i < children.size(); ++i) {
     int status = 0;
     ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
