@@ -1,0 +1,360 @@
+#include "platform/win32/win32_dialog_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/dialog_drawing.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZolenDialog";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = 0;
+// Rows of the combo box's drop-down list.
+constexpr int kListRows = 8;
+
+COLORREF Colour(uint32_t pixel) { return static_cast<COLORREF>(ToColorRef(pixel)); }
+
+int16_t ShiftOf(WPARAM wParam) {
+  return static_cast<int16_t>(((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0) |
+                              (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+}
+
+std::u16string WindowText(HWND hwnd) {
+  std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  return FromWide(text.data());
+}
+
+bool RegisterWindowClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& screenPointer)
+    : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
+
+DialogWindow::~DialogWindow() {
+  Destroy();
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+  for (auto& [key, cursor] : cursors_) DestroyCursor(cursor);
+  if (icon_) DestroyIcon(icon_);
+  if (measure_) DeleteDC(measure_);
+}
+
+bool DialogWindow::Create() {
+  if (!RegisterWindowClass()) return false;
+  measure_ = CreateCompatibleDC(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  owner_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  hwnd_ = CreateWindowExW(kExStyle, kWindowClass, Wide(form_.caption), kStyle, 0, 0, 1, 1, owner_, nullptr,
+                          instance, nullptr);
+  if (!hwnd_) return false;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
+  if (form_.icon && (icon_ = MakeIcon(*form_.icon))) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  }
+
+  for (size_t i = 0; i < form_.controls.size(); ++i) {
+    DialogControl& control = *form_.controls[i];
+    const HMENU id = reinterpret_cast<HMENU>(static_cast<intptr_t>(100 + i));
+    HWND child = nullptr;
+    if (control.GetKind() == DialogControl::Kind::ComboBox)
+      child = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                              0, 0, 1, 1, hwnd_, id, instance, nullptr);
+    else if (control.GetKind() == DialogControl::Kind::VScrollBar)
+      child = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 1, 1, hwnd_, id, instance, nullptr);
+    if (child) children_[&control] = child;
+  }
+  for (DialogControl* control : form_.controls) {
+    control->onChanged = [this, control] { Follow(*control); };
+    Follow(*control);
+  }
+  form_.onChanged = [this] { Place(); };
+  Place();
+  form_.hWnd = FromHwnd(hwnd_);
+  return true;
+}
+
+void DialogWindow::Show() {
+  if (destroyed_) return;
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+  UpdateWindow(hwnd_);
+}
+
+void DialogWindow::Destroy() {
+  if (destroyed_ || !hwnd_) return;
+  destroyed_ = true;
+  mouse_.Forget();
+  form_.onChanged = nullptr;
+  for (DialogControl* control : form_.controls) control->onChanged = nullptr;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+  ShowWindow(hwnd_, SW_HIDE);
+  DestroyWindow(hwnd_);
+  if (owner_) DestroyWindow(owner_);
+}
+
+void DialogWindow::Place() {
+  const Rect client = form_.ClientRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
+  RECT outer{0, 0, std::max(1, client.right - client.left), std::max(1, client.bottom - client.top)};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  // The real frame, whatever its metrics, is centred where the form is.
+  const Rect wanted = form_.WindowRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
+  const int x = (wanted.left + wanted.right - width) / 2, y = (wanted.top + wanted.bottom - height) / 2;
+  minimumSize_ = {width, height};
+  SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DialogWindow::Follow(DialogControl& control) {
+  if (destroyed_) return;
+  if (control.GetKind() == DialogControl::Kind::Label) {
+    auto& label = static_cast<LabelControl&>(control);
+    if (label.autoSize) FitToText(label);
+  }
+  if (auto it = children_.find(&control); it != children_.end()) SyncChild(control, it->second);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// A label that sizes itself takes its text's extent in its font.
+void DialogWindow::FitToText(LabelControl& label) {
+  ::HGDIOBJ previous = SelectObject(measure_, FontFor(label.font));
+  SIZE size{};
+  GetTextExtentPoint32W(measure_, Wide(label.Caption()), static_cast<int>(label.Caption().size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(measure_, &metrics);
+  SelectObject(measure_, previous);
+  if (size.cx != label.Width() || metrics.tmHeight != label.Height())
+    label.SetBounds(label.Left(), label.Top(), size.cx, metrics.tmHeight);  // comes back here
+}
+
+void DialogWindow::SyncChild(DialogControl& control, HWND child) {
+  const Rect r = form_.ClientBounds(control);
+  if (control.GetKind() == DialogControl::Kind::ComboBox) {
+    auto& combo = static_cast<ComboBoxControl&>(control);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(combo.font)), FALSE);
+    const auto count = static_cast<size_t>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+    if (count != combo.Items().size()) {
+      SendMessageW(child, CB_RESETCONTENT, 0, 0);
+      for (const std::u16string& item : combo.Items())
+        SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
+    }
+    if (WindowText(child) != combo.Text()) SetWindowTextW(child, Wide(combo.Text()));
+    // The selection field takes the control's height; the list hangs below it.
+    const int itemHeight = static_cast<int>(SendMessageW(child, CB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left,
+                 (r.bottom - r.top) + kListRows * std::max(itemHeight, 1) + 2, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT shown{};
+    GetWindowRect(child, &shown);
+    const int delta = (r.bottom - r.top) - (shown.bottom - shown.top);
+    if (delta != 0) {
+      const int field = static_cast<int>(SendMessageW(child, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+      SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, field + delta));
+    }
+  } else {
+    auto& bar = static_cast<VScrollBarControl&>(control);
+    const int span = std::abs(bar.Max - bar.Min);
+    SetScrollRange(child, SB_CTL, 0, span, FALSE);
+    SetScrollPos(child, SB_CTL, std::abs(bar.Value() - bar.Min), TRUE);
+    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  EnableWindow(child, control.Enabled() ? TRUE : FALSE);
+  ShowWindow(child, control.visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notification) {
+  auto& combo = static_cast<ComboBoxControl&>(control);
+  if (notification == CBN_EDITCHANGE) {
+    combo.TextEditedByUser(WindowText(child));
+  } else if (notification == CBN_SELCHANGE) {
+    const auto index = SendMessageW(child, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && static_cast<size_t>(index) < combo.Items().size())
+      combo.TextEditedByUser(combo.Items()[static_cast<size_t>(index)]);
+  }
+}
+
+void DialogWindow::Paint() {
+  PAINTSTRUCT paint;
+  ::HDC dc = BeginPaint(hwnd_, &paint);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int32_t width = client.right, height = client.bottom;
+  if (width > 0 && height > 0 && image_.Resize(width, height)) {
+    composed_.resize(width, height, kButtonFacePixel);
+    PaintWindowlessControls(form_, composed_, [this](const LabelControl& label, const Rect& area, const Rect& clip) {
+      PaintCaption(label, area, clip);
+    });
+    image_.Load(composed_, Rect{0, 0, width, height});
+    BitBlt(dc, 0, 0, width, height, image_.dc(), 0, 0, SRCCOPY);
+  }
+  EndPaint(hwnd_, &paint);
+}
+
+// GDI draws the caption into the off-screen image over what lies behind it.
+void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip) {
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  ::HDC dc = image_.dc();
+  image_.Load(composed_, clip);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  SelectObject(dc, FontFor(label.font));
+  SetBkMode(dc, TRANSPARENT);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::vector<std::u16string> lines =
+      LabelLines(label, area.right - area.left, [dc](std::u16string_view text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+        return static_cast<int32_t>(size.cx);
+      });
+  const COLORREF text = GetSysColor(label.foreColor == SystemColor::WindowText ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string& line = lines[i];
+    SIZE size{};
+    GetTextExtentPoint32W(dc, Wide(line), static_cast<int>(line.size()), &size);
+    const int x = LineLeft(label.alignment, area, size.cx);
+    const int y = area.top + static_cast<int>(i) * metrics.tmHeight;
+    if (!label.Enabled()) {
+      SetTextColor(dc, Colour(kGreyedShadowPixel));
+      TextOutW(dc, x + 1, y + 1, Wide(line), static_cast<int>(line.size()));
+      SetTextColor(dc, Colour(kGreyedTextPixel));
+    } else {
+      SetTextColor(dc, text);
+    }
+    TextOutW(dc, x, y, Wide(line), static_cast<int>(line.size()));
+  }
+  RestoreDC(dc, saved);
+  image_.Store(composed_, clip);
+}
+
+HFONT DialogWindow::FontFor(const DialogFont& font) {
+  const auto key = std::make_tuple(font.face, font.points, font.underline);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  HFONT made = MakeDialogFont(font, ui_.TwipsPerPixelY());
+  fonts_[key] = made;
+  return made;
+}
+
+HCURSOR DialogWindow::CursorFor(const CursorImage& cursor) {
+  if (auto it = cursors_.find(&cursor); it != cursors_.end()) return it->second;
+  HCURSOR made = MakeCursor(cursor);
+  cursors_[&cursor] = made;
+  return made;
+}
+
+void DialogWindow::ShowPointer() {
+  if (destroyed_) return;
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(hwnd_, &at);
+  const ShownPointer shown = PointerAt(form_, at.x, at.y, screenPointer_);
+  HCURSOR cursor = nullptr;
+  if (shown.kind == MousePointer::Hourglass) cursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
+  else if (shown.icon) cursor = CursorFor(*shown.icon);
+  SetCursor(cursor ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+}
+
+bool DialogWindow::Press(LPARAM lParam, WPARAM wParam, int16_t button) {
+  if (!mouse_.Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftOf(wParam))) return false;
+  if (!destroyed_) SetCapture(hwnd_);
+  return true;
+}
+
+bool DialogWindow::Release(LPARAM lParam, WPARAM wParam, int16_t button) {
+  if (!mouse_.Holding()) return false;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+  // The handler may unload the form and end the program.
+  mouse_.Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftOf(wParam));
+  return true;
+}
+
+LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->Receive(message, wParam, lParam);
+}
+
+LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {minimumSize_.cx, minimumSize_.cy};
+      return 0;
+    }
+    case WM_SETCURSOR: {
+      // Over the client area and the child controls; the frame keeps its own.
+      if (LOWORD(lParam) == HTCLIENT || reinterpret_cast<HWND>(wParam) != hwnd_) {
+        ShowPointer();
+        return TRUE;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      if (Press(lParam, wParam, 1)) return 0;
+      break;
+    case WM_RBUTTONDOWN:
+      if (Press(lParam, wParam, 2)) return 0;
+      break;
+    case WM_MBUTTONDOWN:
+      if (Press(lParam, wParam, 4)) return 0;
+      break;
+    case WM_LBUTTONUP:
+      if (Release(lParam, wParam, 1)) return 0;
+      break;
+    case WM_RBUTTONUP:
+      if (Release(lParam, wParam, 2)) return 0;
+      break;
+    case WM_MBUTTONUP:
+      if (Release(lParam, wParam, 4)) return 0;
+      break;
+    case WM_COMMAND:
+      for (auto& [control, child] : children_)
+        if (child == reinterpret_cast<HWND>(lParam)) ComboEdited(*control, child, HIWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      for (auto& [control, child] : children_) {
+        if (child != reinterpret_cast<HWND>(lParam)) continue;
+        auto& bar = static_cast<VScrollBarControl&>(*control);
+        if (LOWORD(wParam) == SB_LINEUP) bar.FireArrowUp();
+        else if (LOWORD(wParam) == SB_LINEDOWN) bar.FireArrowDown();
+        break;
+      }
+      return 0;
+    case WM_CLOSE:
+      // The close box, the control menu or Alt+F4: the form decides.
+      if (form_.closeRequested) form_.closeRequested();
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace platform::win32
