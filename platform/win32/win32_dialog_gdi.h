@@ -9,15 +9,12 @@
 #include "platform/dialog_controls.h"
 #include "platform/surface.h"
 #include "platform/types.h"
-
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
 
 inline const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 inline std::u16string FromWide(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
-inline HWND ToHwnd(Handle handle) { return reinterpret_cast<HWND>(static_cast<intptr_t>(handle)); }
-inline Handle FromHwnd(HWND hwnd) { return static_cast<Handle>(reinterpret_cast<intptr_t>(hwnd)); }
 
 // The face the font names when the system has it; otherwise the system's
 // Japanese user-interface font.

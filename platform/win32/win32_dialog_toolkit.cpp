@@ -1,18 +1,20 @@
-#include "platform/win32/win32_dialog_toolkit.h"
-
+// The forms toolkit of the settings dialog on Windows: each form a top-level
+// window whose windowless controls are painted from the shared model, with a
+// real combo box and scroll bar; the common open-file dialog, the shell's open
+// verb and message boxes. The windowing owns the message loop: the modal show
+// waits through it.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_handles.h"
+#include "platform/win32/windows_api.h"
 
-#include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
-
-// The toolkit's own method names, not the system's A/W macros.
-#undef MessageBox
 
 namespace platform::win32 {
 
@@ -116,6 +118,8 @@ class Win32DialogToolkit : public DialogToolkit {
 
 }  // namespace
 
-std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) { return std::make_unique<Win32DialogToolkit>(ui); }
+std::unique_ptr<platform::DialogToolkit> MakeDialogToolkit(platform::Windowing& ui) {
+  return std::make_unique<Win32DialogToolkit>(ui);
+}
 
 }  // namespace platform::win32

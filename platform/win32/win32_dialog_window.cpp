@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialog_drawing.h"
+#include "platform/win32/win32_handles.h"
 
 namespace platform::win32 {
 
@@ -18,11 +19,6 @@ constexpr DWORD kExStyle = 0;
 constexpr int kListRows = 8;
 
 COLORREF Colour(uint32_t pixel) { return static_cast<COLORREF>(ToColorRef(pixel)); }
-
-int16_t ShiftOf(WPARAM wParam) {
-  return static_cast<int16_t>(((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0) |
-                              (GetKeyState(VK_MENU) < 0 ? 4 : 0));
-}
 
 std::u16string WindowText(HWND hwnd) {
   std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -87,13 +83,13 @@ bool DialogWindow::Create() {
   }
   form_.onChanged = [this] { Place(); };
   Place();
-  form_.hWnd = FromHwnd(hwnd_);
+  form_.hWnd = ToHandle(hwnd_);
   return true;
 }
 
 void DialogWindow::Show() {
   if (destroyed_) return;
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
 }
@@ -270,17 +266,17 @@ void DialogWindow::ShowPointer() {
   SetCursor(cursor ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }
 
-bool DialogWindow::Press(LPARAM lParam, WPARAM wParam, int16_t button) {
-  if (!mouse_.Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftOf(wParam))) return false;
+bool DialogWindow::Press(LPARAM lParam, int16_t button) {
+  if (!mouse_.Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftState())) return false;
   if (!destroyed_) SetCapture(hwnd_);
   return true;
 }
 
-bool DialogWindow::Release(LPARAM lParam, WPARAM wParam, int16_t button) {
+bool DialogWindow::Release(LPARAM lParam, int16_t button) {
   if (!mouse_.Holding()) return false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   // The handler may unload the form and end the program.
-  mouse_.Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftOf(wParam));
+  mouse_.Release(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftState());
   return true;
 }
 
@@ -314,22 +310,22 @@ LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_LBUTTONDOWN:
-      if (Press(lParam, wParam, 1)) return 0;
+      if (Press(lParam, 1)) return 0;
       break;
     case WM_RBUTTONDOWN:
-      if (Press(lParam, wParam, 2)) return 0;
+      if (Press(lParam, 2)) return 0;
       break;
     case WM_MBUTTONDOWN:
-      if (Press(lParam, wParam, 4)) return 0;
+      if (Press(lParam, 4)) return 0;
       break;
     case WM_LBUTTONUP:
-      if (Release(lParam, wParam, 1)) return 0;
+      if (Release(lParam, 1)) return 0;
       break;
     case WM_RBUTTONUP:
-      if (Release(lParam, wParam, 2)) return 0;
+      if (Release(lParam, 2)) return 0;
       break;
     case WM_MBUTTONUP:
-      if (Release(lParam, wParam, 4)) return 0;
+      if (Release(lParam, 4)) return 0;
       break;
     case WM_COMMAND:
       for (auto& [control, child] : children_)

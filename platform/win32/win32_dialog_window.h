@@ -44,8 +44,8 @@ class DialogWindow {
   void FitToText(LabelControl& label);
   void SyncChild(DialogControl& control, HWND child);
   void ComboEdited(DialogControl& control, HWND child, int notification);
-  bool Press(LPARAM lParam, WPARAM wParam, int16_t button);
-  bool Release(LPARAM lParam, WPARAM wParam, int16_t button);
+  bool Press(LPARAM lParam, int16_t button);
+  bool Release(LPARAM lParam, int16_t button);
   HFONT FontFor(const DialogFont& font);
   HCURSOR CursorFor(const CursorImage& cursor);
 
