@@ -1,6 +1,7 @@
 // The entry point: builds the real backend, hands it to Main and serves events
 // while a form of the program is loaded.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -20,8 +21,10 @@ namespace {
 constexpr int kEventWaitMs = 1000;
 
 int Run(int argc, char** argv) {
-  std::unique_ptr<platform::OsServices> os = platform::x11::MakeOsServices(argc, argv);
-  std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing();
+  const platform::x11::Invocation invocation =
+      platform::x11::ReadInvocation(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+  std::unique_ptr<platform::OsServices> os = platform::x11::MakeOsServices(invocation);
+  std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing(invocation);
   std::unique_ptr<platform::Multimedia> media = platform::media::MakeMultimedia();
   std::unique_ptr<platform::DialogToolkit> dialogs = platform::x11::MakeDialogToolkit(*ui);
   platform::Gdi gdi;

@@ -6,12 +6,14 @@
 
 namespace platform::x11 {
 
-std::unique_ptr<platform::Windowing> OpenWindowing() {
-  return std::make_unique<X11Windowing>(OpenConnection());
+std::unique_ptr<platform::Windowing> OpenWindowing(const Invocation& invocation) {
+  Connection connection = OpenConnection();
+  if (invocation.hosted) HostIn(connection, invocation.hostWindow);
+  return std::make_unique<X11Windowing>(connection);
 }
 
-std::unique_ptr<platform::OsServices> MakeOsServices(int argc, char** argv) {
-  return std::make_unique<LinuxOsServices>(argc, argv);
+std::unique_ptr<platform::OsServices> MakeOsServices(const Invocation& invocation) {
+  return std::make_unique<LinuxOsServices>(invocation.command);
 }
 
 }  // namespace platform::x11

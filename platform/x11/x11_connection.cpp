@@ -73,4 +73,17 @@ Connection OpenConnection() {
   return c;
 }
 
+void HostIn(Connection& c, Window window) {
+  c.host = window ? window : c.root;
+  ErrorTrap trap(c.display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(c.display, c.host, &attributes) || trap.Failed())
+    throw Failure("Zolen: the window " + std::to_string(c.host) +
+                  " that XScreenSaver named does not exist.");
+  c.widthPx = attributes.width;
+  c.heightPx = attributes.height;
+  // Its size is followed; the root's comes with RandR.
+  if (c.host != c.root) XSelectInput(c.display, c.host, StructureNotifyMask);
+}
+
 }  // namespace platform::x11

@@ -21,6 +21,9 @@ struct Connection {
   int randrEventBase = -1;
   bool hasShm = false;
   int shmCompletionEvent = -1;
+  // Run by XScreenSaver: the window the saver draws into, at its size (the
+  // root window for -root without a window of the daemon); 0 otherwise.
+  Window host = 0;
   Atom netWmName = 0;
   Atom utf8String = 0;
   Atom wmState = 0;
@@ -31,5 +34,9 @@ struct Connection {
 // Opens the display named by DISPLAY for the toolkit and the backend; throws
 // platform::Failure with a message for a person when it cannot.
 Connection OpenConnection();
+
+// Makes `window` (0: the root window) the host of the saver: the screen the
+// saver sees is that window. Throws platform::Failure when it does not exist.
+void HostIn(Connection& connection, Window window);
 
 }  // namespace platform::x11

@@ -16,14 +16,7 @@ constexpr uint32_t kVersionRecordSize = sizeof(OSVERSIONINFOA);
 
 }  // namespace
 
-LinuxOsServices::LinuxOsServices(int argc, char** argv) {
-  std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
-    joined += argv[i];
-  }
-  command_ = FromUtf8(joined);
-}
+LinuxOsServices::LinuxOsServices(const std::string& command) : command_(FromUtf8(command)) {}
 
 std::u16string LinuxOsServices::AppPath() const { return FromFsPath(ExecutableFolder()); }
 

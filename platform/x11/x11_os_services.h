@@ -8,7 +8,8 @@ namespace platform::x11 {
 
 class LinuxOsServices : public OsServices {
  public:
-  LinuxOsServices(int argc, char** argv);
+  // `command`: the argument text, UTF-8.
+  explicit LinuxOsServices(const std::string& command);
 
   std::u16string Command() const override { return command_; }
   std::u16string AppPath() const override;

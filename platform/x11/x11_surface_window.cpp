@@ -50,18 +50,21 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& 
     height_ = connection_.heightPx;
   }
   frame_ = std::make_unique<FrameBuffer>(connection_, width_, height_, background_);
+  // Inside XScreenSaver's window the daemon owns input: the saver gets none.
+  const bool hosted = kind_ == WindowKind::Saver && connection_.host;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  attributes.event_mask = EventMask(events_);
+  attributes.event_mask = hosted ? ExposureMask | StructureNotifyMask : EventMask(events_);
   attributes.border_pixel = 0;
-  unsigned long valueMask = CWOverrideRedirect | CWEventMask | CWBorderPixel;
+  attributes.colormap = DefaultColormap(connection_.display, connection_.screen);
+  unsigned long valueMask = CWOverrideRedirect | CWEventMask | CWBorderPixel | CWColormap;
   if (kind_ == WindowKind::Preview) {
     attributes.background_pixel = VisualPixel(*connection_.visual, background_);
     valueMask |= CWBackPixel;
   }
   // The saver has no background of its own: the screen stays as it is until
   // the first frame is painted, so the frozen desktop appears without a flash.
-  window_ = XCreateWindow(connection_.display, connection_.root, 0, 0,
+  window_ = XCreateWindow(connection_.display, hosted ? connection_.host : connection_.root, 0, 0,
                           static_cast<unsigned>(std::max(width_, 1)),
                           static_cast<unsigned>(std::max(height_, 1)), 0, connection_.depth,
                           InputOutput, connection_.visual, valueMask, &attributes);
@@ -117,7 +120,8 @@ void X11SurfaceWindow::Show() {
 }
 
 bool X11SurfaceWindow::WantsInput() const {
-  return kind_ == WindowKind::Saver && mapped_ && alive_ && !(keyboardGrabbed_ && pointerGrabbed_);
+  return kind_ == WindowKind::Saver && !connection_.host && mapped_ && alive_ &&
+         !(keyboardGrabbed_ && pointerGrabbed_);
 }
 
 void X11SurfaceWindow::TakeInput() {

@@ -122,8 +122,10 @@ X11SurfaceWindow* X11Windowing::Own(Window window) const {
 }
 
 // Test and take in one step: the server serves no other client in between.
+// Inside XScreenSaver the daemon counts the savers (one per monitor, one in
+// its settings' preview).
 bool X11Windowing::ClaimInstance() {
-  if (claimWindow_) return true;
+  if (claimWindow_ || connection_.host) return true;
   Display* d = connection_.display;
   const Atom selection = XInternAtom(d, kInstanceSelection, False);
   XGrabServer(d);
@@ -141,7 +143,9 @@ Handle X11Windowing::FindWindowA(const std::u16string& title) {
   return static_cast<Handle>(FindTopLevelWindow(connection_, ToUtf8(title)));
 }
 
-Handle X11Windowing::GetDesktopWindow() { return static_cast<Handle>(connection_.root); }
+Handle X11Windowing::GetDesktopWindow() {
+  return static_cast<Handle>(connection_.host ? connection_.host : connection_.root);
+}
 
 int32_t X11Windowing::IsWindow(Handle hwnd) {
   Window window = ToWindow(hwnd);
@@ -357,15 +361,26 @@ bool X11Windowing::CaptureShared(Window window, const XWindowAttributes& attribu
 }
 
 bool X11Windowing::IsScreenChange(const XEvent& event) const {
-  return connection_.randrEventBase >= 0 &&
-         event.type == connection_.randrEventBase + RRScreenChangeNotify;
+  return IsHostResize(event) || (connection_.randrEventBase >= 0 &&
+                                 event.type == connection_.randrEventBase + RRScreenChangeNotify);
+}
+
+bool X11Windowing::IsHostResize(const XEvent& event) const {
+  return event.type == ConfigureNotify && connection_.host && connection_.host != connection_.root &&
+         event.xconfigure.window == connection_.host;
 }
 
 void X11Windowing::ScreenChanged(const XEvent& event) {
-  XEvent copy = event;
-  XRRUpdateConfiguration(&copy);
-  connection_.widthPx = DisplayWidth(connection_.display, connection_.screen);
-  connection_.heightPx = DisplayHeight(connection_.display, connection_.screen);
+  if (IsHostResize(event)) {
+    connection_.widthPx = event.xconfigure.width;
+    connection_.heightPx = event.xconfigure.height;
+  } else {
+    XEvent copy = event;
+    XRRUpdateConfiguration(&copy);
+    if (connection_.host && connection_.host != connection_.root) return;
+    connection_.widthPx = DisplayWidth(connection_.display, connection_.screen);
+    connection_.heightPx = DisplayHeight(connection_.display, connection_.screen);
+  }
   for (auto& [id, window] : windows_)
     if (window->kind() == WindowKind::Saver)
       window->SetBounds(0, 0, connection_.widthPx, connection_.heightPx);

@@ -70,7 +70,8 @@ class X11Windowing : public Windowing {
   void Dispatch(const XEvent& event);
   void RunQueuedCloses();
   bool IsScreenChange(const XEvent& event) const;
-  // The screen changed size: the saver windows follow it.
+  bool IsHostResize(const XEvent& event) const;
+  // The screen (or XScreenSaver's window) changed size: the saver windows follow it.
   void ScreenChanged(const XEvent& event);
   // A signal asked the program to end: the windows that can close are asked
   // to; without one the program ends at once.

@@ -1,0 +1,151 @@
+"""The saver run by XScreenSaver: inside another client's window at its size,
+taking no grab, deaf to input, ended by SIGTERM; then under Debian's real
+xscreensaver daemon, run as an unprivileged user with a private home.
+
+A screenshot of the daemon's blanked screen is kept as
+<ZOLEN_BUILD_DIR>/artifacts/xscreensaver.png.
+"""
+
+import os
+import pwd
+import shutil
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import harness
+import xclient
+from test_saver import is_entry_frame
+
+HOST = (40, 30, 320, 240)  # left, top, width, height
+
+
+def light_field_in(shot, left, top, width, height):
+    """The host's area shows a light field (row 0 and column 0 black, many colours)."""
+    return is_entry_frame(shot.region(left, top, width, height))
+
+
+class InsideAnotherWindow(unittest.TestCase):
+    def setUp(self):
+        self.x = self.enterContext(harness.XSession(640, 480))
+        self.desktop = harness.test_pattern(640, 480)
+        self.x.show_desktop(self.desktop)
+
+    def open_host(self):
+        left, top, width, height = HOST
+        self.x.spawn(["xclock", "-bw", "0", "-title", "host", "-geometry", f"{width}x{height}+{left}+{top}"],
+                     "host")
+        return harness.wait_until(lambda: self.x.viewable_windows("host"), 10, "the host window")[0]
+
+    def test_each_way_xscreensaver_names_the_window(self):
+        ways = [
+            ("-window-id in hexadecimal", lambda host: (["-window-id", hex(host)], {})),
+            ("--window-id in decimal", lambda host: (["--window-id", str(host)], {})),
+            ("--root with XSCREENSAVER_WINDOW", lambda host: (["--root"], {"XSCREENSAVER_WINDOW": hex(host)})),
+            ("-root with XSCREENSAVER_WINDOW", lambda host: (["-root"], {"XSCREENSAVER_WINDOW": hex(host)})),
+        ]
+        left, top, width, height = HOST
+        for name, invocation in ways:
+            with self.subTest(name):
+                host = self.open_host()
+                folder = self.x.program_folder({"描画密度": 6})
+                args, env = invocation(host)
+                saver = self.x.spawn([folder / harness.BINARY_NAME, *args], "hosted",
+                                     env=dict(self.x.env, **env), cwd=folder)
+                shot = harness.wait_until(
+                    lambda: (lambda s: light_field_in(s, *HOST) and s)(self.x.screenshot()), 20,
+                    "a light field inside the host", 0.05)
+                # Nothing outside the host changes.
+                self.assertEqual(shot.region(left + width, top, 8, height),
+                                 self.desktop.region(left + width, top, 8, height))
+                self.assertEqual(shot.region(0, 0, 640, top), self.desktop.region(0, 0, 640, top))
+                # No grab: another client can take keyboard and pointer; input does not end it.
+                self.assertTrue(xclient.grabs_free(self.x.display))
+                self.x.xdotool("mousemove", str(left + 10), str(top + 10))
+                self.x.xdotool("mousemove", str(left + 100), str(top + 90), "click", "1", "key", "a")
+                time.sleep(1)
+                self.assertIsNone(saver.poll(), "input ended the saver")
+                saver.terminate()
+                self.assertEqual(self.x.wait_exit(saver, 5), 0, self.x.log("hosted"))
+                self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
+                self.x.xdotool("search", "--name", "^host$", "windowkill", check=False)
+                harness.wait_until(lambda: not self.x.viewable_windows("host"), 10, "the host to go")
+
+    def test_a_window_id_that_is_no_number_or_no_window_ends_with_a_message(self):
+        folder = self.x.program_folder()
+        for args in (["-window-id", "zz"], ["-window-id", "0x7fffff00"]):
+            with self.subTest(args[1]):
+                proc = self.x.start(args, folder, name="bad-id")
+                self.assertEqual(self.x.wait_exit(proc, 10), 1)
+                self.assertIn("Zolen:", self.x.log("bad-id"))
+
+
+def _unprivileged_user():
+    try:
+        return pwd.getpwnam("nobody")
+    except KeyError:
+        raise unittest.SkipTest("no user 'nobody' to run the daemon as") from None
+
+
+class UnderTheDaemon(unittest.TestCase):
+    """Debian's xscreensaver, as `nobody`, with a home whose .xscreensaver lists only Zolen."""
+
+    def setUp(self):
+        if not shutil.which("xscreensaver") or not shutil.which("setpriv"):
+            raise unittest.SkipTest("xscreensaver or setpriv is missing")
+        self.user = _unprivileged_user()
+        self.x = self.enterContext(harness.XSession(640, 480))
+        self.x.show_desktop(harness.test_pattern(640, 480))
+        os.chmod(self.x.tmp, 0o711)  # the user reaches its own folders inside
+        self.home = self.x.tmp / "home"
+        self.home.mkdir()
+        self.folder = self.x.program_folder()
+        (self.home / ".xscreensaver").write_text(
+            "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+            "timeout: 0:30:00\n"
+            f'programs: "Zolen" {self.folder / harness.BINARY_NAME} --root \\n\n')
+        for path in (self.home, self.home / ".xscreensaver", self.folder, self.folder / harness.BINARY_NAME):
+            os.chown(path, self.user.pw_uid, self.user.pw_gid)
+
+    def as_user(self, argv):
+        return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups",
+                "env", "-i", f"HOME={self.home}", f"DISPLAY={self.x.display}", "PATH=/usr/bin:/bin", *argv]
+
+    def command(self, *args):
+        return subprocess.run(self.as_user(["xscreensaver-command", *args]), capture_output=True,
+                              timeout=20).returncode
+
+    def savers(self):
+        """Pids of the program started from this test's folder."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            try:
+                if entry.name.isdigit() and Path(os.readlink(entry / "exe")).parent == self.folder:
+                    found.append(int(entry.name))
+            except OSError:
+                pass
+        return found
+
+    def test_activate_shows_light_fields_and_deactivate_ends_the_program(self):
+        self.x.spawn(self.as_user(["xscreensaver", "-no-splash"]), "xscreensaver", cwd="/")
+        harness.wait_until(lambda: self.command("-time") == 0, 20, "the daemon to answer", 0.2)
+        self.assertEqual(self.command("-activate"), 0)
+        shot = harness.wait_until(lambda: (lambda s: is_entry_frame(s) and s)(self.x.screenshot()), 30,
+                                  "light fields on the blanked screen", 0.05)
+        artifacts = Path(os.environ.get("ZOLEN_BUILD_DIR", self.x.tmp)) / "artifacts"
+        artifacts.mkdir(parents=True, exist_ok=True)
+        harness.write_ppm(self.x.tmp / "xscreensaver.ppm", shot)
+        subprocess.run(["convert", str(self.x.tmp / "xscreensaver.ppm"), str(artifacts / "xscreensaver.png")],
+                       check=True)
+        self.assertEqual(len(self.savers()), 1, self.x.log("xscreensaver"))
+        self.assertTrue((self.folder / harness.TEMPORARY_BITMAP).exists())
+
+        self.assertEqual(self.command("-deactivate"), 0)
+        harness.wait_until(lambda: not self.savers(), 10, "the program to end")
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [harness.BINARY_NAME],
+                         "something was left in the program's folder")
+
+
+if __name__ == "__main__":
+    unittest.main()
