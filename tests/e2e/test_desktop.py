@@ -10,6 +10,7 @@ import unittest
 from pathlib import Path
 
 import harness
+import test_preview
 import xclient
 from test_saver import ENDING, SaverTestCase, is_entry_frame
 
@@ -124,6 +125,25 @@ class ScreenChange(SaverTestCase):
         self.assertEqual(self.x.window_info(self.x.find_windows(harness.SAVER_TITLE)[0])["width"], 1024)
         self.x.xdotool("key", "a")
         self.assert_ended_cleanly(saver, folder)
+
+
+class HexWindowId(unittest.TestCase):
+    def test_a_preview_into_a_window_id_written_in_hexadecimal(self):
+        picture = test_preview.embedded_picture()
+        x = self.enterContext(harness.XSession(640, 480))
+        x.spawn(["xclock", "-bw", "0", "-title", "host", "-geometry", "200x150+40+30"], "host")
+        host = harness.wait_until(lambda: x.viewable_windows("host"), 10, "the host window")[0]
+        preview = x.start(["/p", hex(host)], x.program_folder())
+        expected = test_preview.expected_view(picture, 200, 150)
+
+        def shows():
+            largest, mean = test_preview.differences(x.screenshot().region(40, 30, 200, 150), expected)
+            return largest <= test_preview.MAX_CHANNEL_DIFFERENCE and mean <= test_preview.MAX_MEAN_DIFFERENCE
+
+        harness.wait_until(shows, 10, "the preview picture in the host", 0.1)
+        self.assertIsNone(preview.poll())
+        preview.terminate()
+        self.assertEqual(x.wait_exit(preview, 5), 0)
 
 
 if __name__ == "__main__":
