@@ -22,6 +22,7 @@
 
 #include "platform/fake/fake_system.h"
 #include "platform/parallel.h"
+#include "platform/simd_level.h"
 #include "saver/light_field_paint.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"
@@ -33,7 +34,7 @@ struct Size {
   int32_t height;
 };
 constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-constexpr int16_t kDensities[] = {2, 6, 10};
+constexpr int16_t kDensities[] = {2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr unsigned kThreadCounts[] = {1, 2};
 constexpr int kLights = 14;
 constexpr double kBrightness = 154;
@@ -95,31 +96,66 @@ void DrawLightField(benchmark::State& state, Size size, int16_t density, unsigne
   state.counters["lights"] = lights / static_cast<double>(state.iterations());
 }
 
+struct KernelGrid {
+  int32_t columns;
+  int32_t density;
+  const std::vector<saver::LightSource>* lights;
+  double distance;
+};
+
+void KernelRows(const KernelGrid& g, double* sums, int32_t begin, int32_t end) {
+  std::vector<double> xs(g.columns);
+  for (int32_t i = 0; i < g.columns; ++i) xs[i] = 1 + static_cast<double>(i) * g.density;
+  for (int32_t j = begin; j < end; ++j) {
+    double* __restrict row = sums + static_cast<size_t>(j) * g.columns;
+    const double* __restrict x = xs.data();
+    const double y = 1 + static_cast<double>(j) * g.density;
+    for (int32_t i = 0; i < g.columns; ++i) row[i] = 0;
+    for (const saver::LightSource& light : *g.lights) {
+      const double dy = light.y - y;
+      const double dySquared = dy * dy;
+      const double lx = light.x;
+      for (int32_t i = 0; i < g.columns; ++i) {
+        const double dx = lx - x[i];
+        row[i] += kBrightness * (1 / (std::sqrt(dx * dx + dySquared) / g.distance));
+      }
+    }
+  }
+}
+
+#ifdef ZOLEN_SIMD_VERSIONS
+ZOLEN_TARGET_AVX2 void KernelRowsAvx2(const KernelGrid& g, double* sums, int32_t begin,
+                                      int32_t end) {
+  KernelRows(g, sums, begin, end);
+}
+ZOLEN_TARGET_AVX512 void KernelRowsAvx512(const KernelGrid& g, double* sums, int32_t begin,
+                                          int32_t end) {
+  KernelRows(g, sums, begin, end);
+}
+#endif
+
+using KernelFunction = void (*)(const KernelGrid&, double*, int32_t, int32_t);
+KernelFunction BestKernel() {
+#ifdef ZOLEN_SIMD_VERSIONS
+  switch (platform::BestSimdLevel()) {
+    case platform::SimdLevel::Avx512: return KernelRowsAvx512;
+    case platform::SimdLevel::Avx2: return KernelRowsAvx2;
+    case platform::SimdLevel::Baseline: break;
+  }
+#endif
+  return KernelRows;
+}
+
 void Kernel(benchmark::State& state, Size size, int16_t density, unsigned threads) {
   const int32_t columns = GridLines(size.width, density);
   const int32_t rows = GridLines(size.height, density);
   const std::vector<saver::LightSource> lights = SpreadLights(size);
-  const double d = FalloffDistance(size);
+  const KernelGrid grid{columns, density, &lights, FalloffDistance(size)};
+  const KernelFunction kernel = BestKernel();
   std::vector<double> sums(static_cast<size_t>(columns) * rows);
   for (auto _ : state) {
     platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
-      std::vector<double> xs(columns);
-      for (int32_t i = 0; i < columns; ++i) xs[i] = 1 + static_cast<double>(i) * density;
-      for (int32_t j = begin; j < end; ++j) {
-        double* __restrict row = sums.data() + static_cast<size_t>(j) * columns;
-        const double* __restrict x = xs.data();
-        const double y = 1 + static_cast<double>(j) * density;
-        for (int32_t i = 0; i < columns; ++i) row[i] = 0;
-        for (const saver::LightSource& light : lights) {
-          const double dy = light.y - y;
-          const double dySquared = dy * dy;
-          const double lx = light.x;
-          for (int32_t i = 0; i < columns; ++i) {
-            const double dx = lx - x[i];
-            row[i] += kBrightness * (1 / (std::sqrt(dx * dx + dySquared) / d));
-          }
-        }
-      }
+      kernel(grid, sums.data(), begin, end);
     });
     benchmark::DoNotOptimize(sums.data());
     benchmark::ClobberMemory();
@@ -145,17 +181,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\nGenerator / kernel at density 2 (target <= 1.3):\n");
+    std::printf("\nVector loops: %s\n", platform::SimdLevelName(platform::BestSimdLevel()));
+    std::printf("\nGenerator / kernel (target <= 1.2):\n");
     for (const Size& size : kSizes) {
-      for (unsigned threads : kThreadCounts) {
-        Ratio(Name("Generator", size, 2, threads), Name("Kernel", size, 2, threads), 1.3, false);
+      for (int16_t density : kDensities) {
+        for (unsigned threads : kThreadCounts) {
+          Ratio(Name("Generator", size, density, threads), Name("Kernel", size, density, threads),
+                1.2, false);
+        }
       }
     }
-    std::printf("\nTime on 1 thread / time on 2 threads (target >= 1.7):\n");
+    std::printf("\nTime on 1 thread / time on 2 threads (target >= 1.8):\n");
     for (const char* what : {"Generator", "Kernel", "DrawLightField"}) {
       for (const Size& size : kSizes) {
         for (int16_t density : kDensities) {
-          Ratio(Name(what, size, density, 1), Name(what, size, density, 2), 1.7, true);
+          Ratio(Name(what, size, density, 1), Name(what, size, density, 2), 1.8, true);
         }
       }
     }

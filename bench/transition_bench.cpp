@@ -3,12 +3,15 @@
 //
 // Stretch: one frame of a transition half way through, the source strip
 // (horizontal: half the width; vertical: half the height) stretched over the
-// whole screen, beside a memcpy of the same frame's bytes.
+// whole screen straight into a shared-memory segment, as into the frame the X
+// server shows, beside a memcpy of the same frame's bytes into that segment.
 // Round trip: SaveBitmapFile + LoadBitmapFile of a screen-sized image in a
 // temporary folder, beside a raw write + read of as many bytes (once plain,
 // once with the fsync that a durable replacing write adds).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,9 +59,29 @@ const platform::fake::TemporaryFolder& Folder() {
   return folder;
 }
 
+// A screen-sized surface in a shared-memory segment of its own.
+class SharedScreen {
+ public:
+  explicit SharedScreen(const Size& size) {
+    const size_t bytes = static_cast<size_t>(size.width) * size.height * sizeof(uint32_t);
+    const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* memory = id < 0 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
+    if (id >= 0) ::shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) {
+      std::fprintf(stderr, "no shared-memory segment of %zu bytes\n", bytes);
+      std::exit(1);
+    }
+    surface.adopt(static_cast<uint32_t*>(memory), size.width, size.height,
+                  [memory] { ::shmdt(memory); });
+    surface.clear(0);
+  }
+  platform::Surface surface;
+};
+
 void StretchHorizontal(benchmark::State& state, Size size) {
   const platform::Surface picture = Picture(size);
-  platform::Surface screen(size.width, size.height);
+  SharedScreen shared(size);
+  platform::Surface& screen = shared.surface;
   for (auto _ : state) {
     platform::StretchTransfer(screen, 0, 0, size.width, size.height, picture, 0, 0,
                               size.width / 2, size.height);
@@ -69,7 +92,8 @@ void StretchHorizontal(benchmark::State& state, Size size) {
 
 void StretchVertical(benchmark::State& state, Size size) {
   const platform::Surface picture = Picture(size);
-  platform::Surface screen(size.width, size.height);
+  SharedScreen shared(size);
+  platform::Surface& screen = shared.surface;
   for (auto _ : state) {
     platform::StretchTransfer(screen, 0, 0, size.width, size.height, picture, 0, 0, size.width,
                               size.height / 2);
@@ -80,7 +104,8 @@ void StretchVertical(benchmark::State& state, Size size) {
 
 void Memcpy(benchmark::State& state, Size size) {
   const platform::Surface picture = Picture(size);
-  platform::Surface screen(size.width, size.height);
+  SharedScreen shared(size);
+  platform::Surface& screen = shared.surface;
   for (auto _ : state) {
     std::memcpy(screen.pixels().data(), picture.pixels().data(),
                 picture.pixels().size() * sizeof(uint32_t));
@@ -144,26 +169,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\nStretch frame / memcpy of the frame (target <= 2):\n");
+    std::printf("\nStretch frame into the shown frame / memcpy of the frame (target <= 1.3):\n");
     for (const Size& size : kSizes) {
-      Ratio("StretchHorizontal/" + SizeName(size), "Memcpy/" + SizeName(size));
-      Ratio("StretchVertical/" + SizeName(size), "Memcpy/" + SizeName(size));
+      Ratio("StretchHorizontal/" + SizeName(size), "Memcpy/" + SizeName(size), 1.3);
+      Ratio("StretchVertical/" + SizeName(size), "Memcpy/" + SizeName(size), 1.3);
     }
     std::printf("\nBitmap-file round trip / raw write + read of as many bytes (target <= 2):\n");
     for (const Size& size : kSizes) {
-      Ratio("RoundTrip/" + SizeName(size), "RawWriteReadPlain/" + SizeName(size));
-      Ratio("RoundTrip/" + SizeName(size), "RawWriteReadSynced/" + SizeName(size));
+      Ratio("RoundTrip/" + SizeName(size), "RawWriteReadPlain/" + SizeName(size), 2);
+      Ratio("RoundTrip/" + SizeName(size), "RawWriteReadSynced/" + SizeName(size), 2);
     }
   }
 
  private:
-  void Ratio(const std::string& a, const std::string& b) const {
+  void Ratio(const std::string& a, const std::string& b, double target) const {
     const std::optional<double> ta = Time(a + "/real_time");
     const std::optional<double> tb = Time(b + "/real_time");
     if (!ta || !tb) return;
     const double ratio = *ta / *tb;
     std::printf("  %-32s / %-32s %6.3f  %s\n", a.c_str(), b.c_str(), ratio,
-                ratio <= 2 ? "meets target" : "MISSES TARGET");
+                ratio <= target ? "meets target" : "MISSES TARGET");
   }
 
   // The median over the repetitions.

@@ -2,28 +2,23 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "platform/simd_level.h"
+
+#ifdef ZOLEN_SIMD_VERSIONS
 #include <immintrin.h>
-#define ZOLEN_STRETCH_AVX2 1
 #endif
 
 namespace platform {
 
 namespace {
 
-constexpr size_t kBlock = 8;
-
-#ifdef ZOLEN_STRETCH_AVX2
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-// Per block: the eight source pixels from the block's first column, permuted
-// by each column's distance from it (at most 7 when the stretch enlarges).
-__attribute__((target("avx2"))) void PermuteBlocks(const uint32_t* in, uint32_t* out,
-                                                   const int32_t* column, size_t blocks) {
-  for (size_t b = 0; b < blocks; ++b, column += kBlock, out += kBlock) {
+#ifdef ZOLEN_SIMD_VERSIONS
+// Per block: the source pixels from the block's first column on, permuted by
+// each column's distance from it (less than the block's width when the
+// stretch enlarges).
+ZOLEN_TARGET_AVX2 void PermuteBlocks8(const uint32_t* in, uint32_t* out, const int32_t* column,
+                                      size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b, column += 8, out += 8) {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + column[0]));
     const __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
     const __m256i offsets = _mm256_sub_epi32(columns, _mm256_set1_epi32(column[0]));
@@ -31,7 +26,27 @@ __attribute__((target("avx2"))) void PermuteBlocks(const uint32_t* in, uint32_t*
                         _mm256_permutevar8x32_epi32(source, offsets));
   }
 }
+
+ZOLEN_TARGET_AVX512 void PermuteBlocks16(const uint32_t* in, uint32_t* out, const int32_t* column,
+                                         size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b, column += 16, out += 16) {
+    const __m512i source = _mm512_loadu_si512(in + column[0]);
+    const __m512i columns = _mm512_loadu_si512(column);
+    const __m512i offsets = _mm512_sub_epi32(columns, _mm512_set1_epi32(column[0]));
+    // The zero-masking form: the plain one trips a false uninitialised-use warning.
+    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi32(0xFFFF, offsets, source));
+  }
+}
 #endif
+
+size_t BlockWidth(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::Avx512: return 16;
+    case SimdLevel::Avx2: return 8;
+    case SimdLevel::Baseline: break;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -41,17 +56,13 @@ StretchColumns::StretchColumns(int64_t first, int64_t last, int32_t sx, int32_t 
   for (size_t k = 0; k < column_.size(); ++k)
     column_[k] = static_cast<int32_t>(sx + (first + static_cast<int64_t>(k)) * sw / dw);
   contiguous_ = sw == dw;
-#ifdef ZOLEN_STRETCH_AVX2
   // An enlarging stretch moves at most one source column per destination
-  // column, so a block's columns lie within eight source pixels.
-  if (sw < dw && HasAvx2()) {
-    while ((vectorBlocks_ + 1) * kBlock <= column_.size() &&
-           column_[vectorBlocks_ * kBlock] + static_cast<int64_t>(kBlock) <= srcWidth)
-      ++vectorBlocks_;
-  }
-#else
-  (void)srcWidth;
-#endif
+  // column, so a block's columns lie within a block's width of source pixels.
+  if (sw < dw) blockWidth_ = BlockWidth(ActiveSimdLevel());
+  if (blockWidth_ == 0) return;
+  while ((vectorBlocks_ + 1) * blockWidth_ <= column_.size() &&
+         column_[vectorBlocks_ * blockWidth_] + static_cast<int64_t>(blockWidth_) <= srcWidth)
+    ++vectorBlocks_;
 }
 
 void StretchColumns::CopyRow(const uint32_t* in, uint32_t* out) const {
@@ -59,12 +70,11 @@ void StretchColumns::CopyRow(const uint32_t* in, uint32_t* out) const {
     std::memcpy(out, in + column_.front(), column_.size() * sizeof(uint32_t));
     return;
   }
-  size_t k = 0;
-#ifdef ZOLEN_STRETCH_AVX2
-  PermuteBlocks(in, out, column_.data(), vectorBlocks_);
-  k = vectorBlocks_ * kBlock;
+#ifdef ZOLEN_SIMD_VERSIONS
+  if (blockWidth_ == 16) PermuteBlocks16(in, out, column_.data(), vectorBlocks_);
+  if (blockWidth_ == 8) PermuteBlocks8(in, out, column_.data(), vectorBlocks_);
 #endif
-  for (; k < column_.size(); ++k) out[k] = in[column_[k]];
+  for (size_t k = vectorBlocks_ * blockWidth_; k < column_.size(); ++k) out[k] = in[column_[k]];
 }
 
 }  // namespace platform

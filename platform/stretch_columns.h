@@ -23,8 +23,10 @@ class StretchColumns {
   std::vector<int32_t> column_;
   // Columns map one to one: the row is a plain copy.
   bool contiguous_ = false;
-  // Leading blocks of eight columns copied by vector permutes: each reads the
-  // eight source pixels from its first column on, all inside the source row.
+  // Leading blocks of columns copied by vector permutes (16 columns with
+  // AVX-512, 8 with AVX2): each reads as many source pixels from its first
+  // column on, all inside the source row.
+  std::size_t blockWidth_ = 0;
   std::size_t vectorBlocks_ = 0;
 };
 

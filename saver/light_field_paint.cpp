@@ -8,6 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/parallel.h"
+#include "platform/simd_level.h"
 
 namespace saver {
 namespace {
@@ -159,6 +160,40 @@ void PaintRows(platform::Surface& image, int32_t firstRow, int32_t endRow, int32
   }
 }
 
+#ifdef ZOLEN_SIMD_VERSIONS
+// The same rows built for wider vectors; everything they call is compiled
+// into them.
+template <typename Power>
+ZOLEN_TARGET_AVX2 void PaintRowsAvx2(platform::Surface& image, int32_t firstRow, int32_t endRow,
+                                     int32_t columns, int32_t step, const LightsByChannel& lights,
+                                     const Falloff& falloff, Power power) {
+  PaintRows(image, firstRow, endRow, columns, step, lights, falloff, power);
+}
+
+template <typename Power>
+ZOLEN_TARGET_AVX512 void PaintRowsAvx512(platform::Surface& image, int32_t firstRow,
+                                         int32_t endRow, int32_t columns, int32_t step,
+                                         const LightsByChannel& lights, const Falloff& falloff,
+                                         Power power) {
+  PaintRows(image, firstRow, endRow, columns, step, lights, falloff, power);
+}
+#endif
+
+template <typename Power>
+void PaintRowsWith(platform::SimdLevel level, platform::Surface& image, int32_t firstRow,
+                   int32_t endRow, int32_t columns, int32_t step, const LightsByChannel& lights,
+                   const Falloff& falloff, Power power) {
+#ifdef ZOLEN_SIMD_VERSIONS
+  if (level == platform::SimdLevel::Avx512)
+    return PaintRowsAvx512(image, firstRow, endRow, columns, step, lights, falloff, power);
+  if (level == platform::SimdLevel::Avx2)
+    return PaintRowsAvx2(image, firstRow, endRow, columns, step, lights, falloff, power);
+#else
+  (void)level;
+#endif
+  PaintRows(image, firstRow, endRow, columns, step, lights, falloff, power);
+}
+
 }  // namespace
 
 void PaintLightField(platform::Surface& image, const LightFieldGrid& grid,
@@ -177,11 +212,13 @@ void PaintLightField(platform::Surface& image, const LightFieldGrid& grid,
     cl.x.push_back(light.x);
     cl.y.push_back(light.y);
   }
+  const platform::SimdLevel level = platform::ActiveSimdLevel();
   platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
     if (falloff.exponent == 1) {
-      PaintRows(image, begin, end, columns, step, byChannel, falloff, Linear{});
+      PaintRowsWith(level, image, begin, end, columns, step, byChannel, falloff, Linear{});
     } else {
-      PaintRows(image, begin, end, columns, step, byChannel, falloff, General{falloff.exponent});
+      PaintRowsWith(level, image, begin, end, columns, step, byChannel, falloff,
+                    General{falloff.exponent});
     }
   });
 }
