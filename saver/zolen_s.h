@@ -84,11 +84,11 @@ class Zolen_S : public platform::Form {
   enum class Edge { Left, Right, Top, Bottom };
   void Zoom(Edge anchor, int32_t start, int32_t last, int32_t step);
   std::u16string TemporaryBitmapPath() const;
+  void SizeToScreen();
+  void MeasureFalloff();
   // The temporary bitmap of Master's image, written while the exit transition
   // runs: Master is final once drawn and nothing changes it until the next
   // image. Finishing throws platform::Failure when the file could not be written.
-  void SizeToScreen();
-  void MeasureFalloff();
   void StartSavingMaster();
   void FinishSavingMaster();
 
