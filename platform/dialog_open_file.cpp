@@ -55,6 +55,12 @@ std::u16string WideFilterList(const std::vector<OpenFileFilter>& filters) {
   return list;
 }
 
+std::u16string FolderOfPath(std::u16string_view path) {
+  const size_t separator = path.find_last_of(u"/\\");
+  if (separator == std::u16string_view::npos) return {};
+  return std::u16string(path.substr(0, separator == 0 ? 1 : separator));
+}
+
 OpenFileOutcome CompleteOpenFileName(OPENFILENAMEA& record, std::u16string_view chosenPath) {
   const std::optional<std::string> bytes = ToAnsiExact(chosenPath);
   if (!bytes) return {0, FNERR_INVALIDFILENAME};

@@ -53,6 +53,10 @@ std::vector<OpenFileFilter> ReadOpenFileFilters(const OPENFILENAMEA& record);
 // more NUL.
 std::u16string WideFilterList(const std::vector<OpenFileFilter>& filters);
 
+// The folder of a path: the text before its last separator ('/' or '\\'), the
+// separator itself for a path right under the root; empty without a separator.
+std::u16string FolderOfPath(std::u16string_view path);
+
 struct OpenFileOutcome {
   int32_t result = 0;  // non-zero when the record holds the chosen file
   uint32_t extendedError = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dialog_scale.h"
 #include "platform/jpeg.h"
 #include "resources/skin/skin_data.h"
 
@@ -9,11 +10,11 @@ namespace settings_dialog {
 
 namespace {
 
-std::shared_ptr<const platform::Surface> Jpeg(const skin::Blob& blob) {
-  auto image = std::make_shared<platform::Surface>();
+std::shared_ptr<const platform::Surface> Jpeg(const skin::Blob& blob, float tppX, float tppY) {
+  platform::Surface image;
   std::string error;
-  if (!platform::DecodeJpeg(blob.data, blob.size, *image, error)) *image = platform::Surface();
-  return image;
+  if (!platform::DecodeJpeg(blob.data, blob.size, image, error)) image = platform::Surface();
+  return std::make_shared<platform::Surface>(platform::ScaledPicture(image, tppX, tppY));
 }
 
 uint32_t PaletteEntry(const skin::Blob& palette, uint8_t index) {
@@ -35,27 +36,28 @@ platform::Surface PalettePicture(const skin::Blob& palette, const skin::Blob& pi
 
 }  // namespace
 
-SkinPictures LoadSkinPictures() {
+SkinPictures LoadSkinPictures(float tppX, float tppY) {
   SkinPictures skin;
-  skin.backgroundTile.resize(skin::kTileWidth, skin::kTileHeight);
-  for (size_t i = 0; i + 2 < skin::kBackgroundTile.size && i / 3 < skin.backgroundTile.pixels().size(); i += 3) {
+  platform::Surface tile(skin::kTileWidth, skin::kTileHeight);
+  for (size_t i = 0; i + 2 < skin::kBackgroundTile.size && i / 3 < tile.pixels().size(); i += 3) {
     const uint8_t* p = skin::kBackgroundTile.data + i;
-    skin.backgroundTile.pixels()[i / 3] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    tile.pixels()[i / 3] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
-  skin.headerPlate = Jpeg(skin::kHeaderPlateJpeg);
-  skin.buttonReleased = Jpeg(skin::kButtonReleasedJpeg);
-  skin.buttonPressed = Jpeg(skin::kButtonPressedJpeg);
-  skin.radioSet = Jpeg(skin::kRadioSetJpeg);
-  skin.radioClear = Jpeg(skin::kRadioClearJpeg);
+  skin.backgroundTile = platform::ScaledPicture(tile, tppX, tppY);
+  skin.headerPlate = Jpeg(skin::kHeaderPlateJpeg, tppX, tppY);
+  skin.buttonReleased = Jpeg(skin::kButtonReleasedJpeg, tppX, tppY);
+  skin.buttonPressed = Jpeg(skin::kButtonPressedJpeg, tppX, tppY);
+  skin.radioSet = Jpeg(skin::kRadioSetJpeg, tppX, tppY);
+  skin.radioClear = Jpeg(skin::kRadioClearJpeg, tppX, tppY);
   skin.formIcon = std::make_shared<platform::Surface>(
       PalettePicture(skin::kIconPalette, skin::kIconPixels, skin::kIconSize));
 
-  auto hand = std::make_shared<platform::CursorImage>();
-  hand->image = PalettePicture(skin::kCursorPalette, skin::kCursorPixels, skin::kCursorSize);
+  platform::CursorImage hand;
+  hand.image = PalettePicture(skin::kCursorPalette, skin::kCursorPixels, skin::kCursorSize);
   for (size_t i = 0; i < static_cast<size_t>(skin::kCursorSize * skin::kCursorSize); ++i)
-    hand->opaque.push_back(i < skin::kCursorPixels.size && skin::kCursorPixels.data[i] != 0);
-  hand->hotSpot = {skin::kCursorHotX, skin::kCursorHotY};
-  skin.handCursor = std::move(hand);
+    hand.opaque.push_back(i < skin::kCursorPixels.size && skin::kCursorPixels.data[i] != 0);
+  hand.hotSpot = {skin::kCursorHotX, skin::kCursorHotY};
+  skin.handCursor = std::make_shared<platform::CursorImage>(platform::ScaledCursor(hand, tppX, tppY));
   return skin;
 }
 

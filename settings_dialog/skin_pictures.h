@@ -18,7 +18,8 @@ struct SkinPictures {
   std::shared_ptr<const platform::CursorImage> handCursor;
 };
 
+// The pictures at the screen's resolution (drawn for 15 twips to the pixel).
 // A picture whose data cannot be decoded comes out empty.
-SkinPictures LoadSkinPictures();
+SkinPictures LoadSkinPictures(float twipsPerPixelX, float twipsPerPixelY);
 
 }  // namespace settings_dialog

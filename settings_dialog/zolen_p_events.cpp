@@ -84,6 +84,9 @@ void Zolen_P::BrowseMusicFile() {
   record.nMaxFile = 255;
   record.lpstrFileTitle = std::string(255, '\0');
   record.nMaxFileTitle = 255;
+  // The dialog opens where the current music file lies.
+  if (const std::u16string folder = platform::FolderOfPath(Sound_02::BgmFile); !folder.empty())
+    record.lpstrInitialDir = platform::ToAnsi(folder);
   record.lpstrTitle = platform::ToAnsi(u"ﾌｧｲﾙを開く");
   record.Flags = 0;
 

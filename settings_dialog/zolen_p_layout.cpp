@@ -39,7 +39,7 @@ void Caption(LabelControl& label, std::u16string text, Alignment alignment = Ali
 
 Zolen_P::Zolen_P(platform::System& sys)
     : sys_(sys),
-      skin_(LoadSkinPictures()),
+      skin_(LoadSkinPictures(sys.ui.TwipsPerPixelX(), sys.ui.TwipsPerPixelY())),
       Pic_B(sys.gdi, u"Pic_B", kButtonFace),
       Pic_Mbl(sys.gdi, u"Pic_Mbl", kButtonFace) {
   window_.caption = kDialogCaption;

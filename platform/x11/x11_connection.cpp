@@ -5,8 +5,11 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <X11/Xresource.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/failure.h"
@@ -22,6 +25,27 @@ constexpr int kDefaultDotsPerInch = 96;
 int DotsPerInch(int pixels, int millimetres) {
   if (pixels <= 0 || millimetres <= 0) return kDefaultDotsPerInch;
   return static_cast<int>(std::lround(pixels * 25.4 / millimetres));
+}
+
+// The desktop's logical resolution, the Xft.dpi resource that desktops set
+// for their scale; none when it is not set or not a resolution.
+std::optional<int> DesktopDotsPerInch(Display* display) {
+  const char* resources = XResourceManagerString(display);
+  if (!resources) return std::nullopt;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (!database) return std::nullopt;
+  std::optional<int> dpi;
+  char* type = nullptr;
+  XrmValue value{};
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    const std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && number >= 24 && number <= 1200) dpi = static_cast<int>(std::lround(number));
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
 }
 
 // The rate of the current screen configuration; servers without one (or that
@@ -58,8 +82,12 @@ Connection OpenConnection() {
   c.depth = DefaultDepth(display, c.screen);
   c.widthPx = DisplayWidth(display, c.screen);
   c.heightPx = DisplayHeight(display, c.screen);
-  c.dotsPerInchX = DotsPerInch(c.widthPx, DisplayWidthMM(display, c.screen));
-  c.dotsPerInchY = DotsPerInch(c.heightPx, DisplayHeightMM(display, c.screen));
+  if (const std::optional<int> desktop = DesktopDotsPerInch(display)) {
+    c.dotsPerInchX = c.dotsPerInchY = *desktop;
+  } else {
+    c.dotsPerInchX = DotsPerInch(c.widthPx, DisplayWidthMM(display, c.screen));
+    c.dotsPerInchY = DotsPerInch(c.heightPx, DisplayHeightMM(display, c.screen));
+  }
   c.refreshHz = RefreshRate(display, c.root);
   int randrErrorBase = 0;
   if (!XRRQueryExtension(display, &c.randrEventBase, &randrErrorBase)) c.randrEventBase = -1;

@@ -2,18 +2,18 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
-#include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
-#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/dialog_drawing.h"
+#include "platform/dialog_scale.h"
 #include "platform/x11/x11_dialog_font.h"
 
 namespace platform::x11 {
@@ -186,6 +186,22 @@ class PicturePeer : public Fl_Group {
   std::unique_ptr<Fl_RGB_Image> image_;
 };
 
+// A raised button face with a black arrow, as on scroll bars and drop-down buttons.
+void DrawArrowButton(int x, int y, int w, int h, bool up, bool pressed) {
+  fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, Colour(kButtonFacePixel));
+  const int cx = x + w / 2 + (pressed ? 1 : 0), cy = y + h / 2 + (pressed ? 1 : 0);
+  fl_color(FL_BLACK);
+  if (up)
+    fl_polygon(cx - 4, cy + 2, cx + 4, cy + 2, cx, cy - 2);
+  else
+    fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
+}
+
+// The drop-down button of the combo box is narrow, so that the edit field
+// keeps room for a two-digit number with the margins the toolkit's field
+// wants before it scrolls its text.
+constexpr int kDropButtonWidthPx = 13;
+
 class ComboPeer : public Fl_Input_Choice {
  public:
   ComboPeer(ComboBoxControl& control, DialogSession& session)
@@ -194,6 +210,14 @@ class ComboPeer : public Fl_Input_Choice {
     callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
     menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },
                            this);
+  }
+  void resize(int x, int y, int w, int h) override {
+    Fl_Input_Choice::resize(x, y, w, h);
+    const int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
+    const int inner = std::max(0, w - Fl::box_dw(box())), innerH = std::max(0, h - Fl::box_dh(box()));
+    const int button = std::min(ScaledLength(kDropButtonWidthPx, session_.TwipsPerPixelX()), inner);
+    input()->resize(x + dx, y + dy, inner - button, innerH);
+    menubutton()->resize(x + dx + inner - button, y + dy, button, innerH);
   }
   void Sync() {
     const Fl_Font font = DialogFltkFont(control_.font);
@@ -236,8 +260,8 @@ class ScrollArrowsPeer : public Fl_Widget {
   void Sync() { Follow(*this, control_, session_); }
   void draw() override {
     const int upper = h() / 2;
-    DrawArrow(x(), y(), w(), upper, true, pressed_ == 1);
-    DrawArrow(x(), y() + upper, w(), h() - upper, false, pressed_ == 2);
+    DrawArrowButton(x(), y(), w(), upper, true, pressed_ == 1);
+    DrawArrowButton(x(), y() + upper, w(), h() - upper, false, pressed_ == 2);
   }
   int handle(int event) override {
     switch (event) {
@@ -268,15 +292,6 @@ class ScrollArrowsPeer : public Fl_Widget {
     Fl::repeat_timeout(0.05, Repeat, self);
   }
   void Step() { pressed_ == 1 ? control_.FireArrowUp() : control_.FireArrowDown(); }
-  static void DrawArrow(int x, int y, int w, int h, bool up, bool pressed) {
-    fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, Colour(kButtonFacePixel));
-    const int cx = x + w / 2 + (pressed ? 1 : 0), cy = y + h / 2 + (pressed ? 1 : 0);
-    fl_color(FL_BLACK);
-    if (up)
-      fl_polygon(cx - 4, cy + 2, cx + 4, cy + 2, cx, cy - 2);
-    else
-      fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
-  }
   VScrollBarControl& control_;
   DialogSession& session_;
   int pressed_ = 0;  // 1 upper arrow, 2 lower arrow

@@ -48,6 +48,7 @@ class DialogSession {
   void UpdateCursor();
   // Where a control's peer lies in the window.
   Rect PeerBounds(const DialogControl& control) const { return form.ClientBounds(control); }
+  float TwipsPerPixelX() const { return ui.TwipsPerPixelX(); }
   float TwipsPerPixelY() const { return ui.TwipsPerPixelY(); }
 
  private:

@@ -1,14 +1,13 @@
 #include "platform/x11/x11_dialog_toolkit.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Native_File_Chooser.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,50 +16,16 @@
 #include "platform/x11/x11_dialog_font.h"
 #include "platform/x11/x11_dialog_session.h"
 #include "platform/x11/x11_dialog_shell.h"
+#include "platform/x11/x11_file_chooser.h"
 #include "platform/x11/x11_windowing.h"
 
 namespace platform::x11 {
 
 namespace {
 
-constexpr uint32_t CDERR_DIALOGFAILURE = 0xFFFF;
 constexpr int32_t SE_ERR_NOASSOC = 31;
 constexpr int32_t SE_ERR_FNF = 2;
 constexpr int32_t kShellSucceeded = 42;
-
-// The filter list in FLTK's form: "description\tpattern" lines; "*.ext"
-// patterns match either case, as the names of the system the record comes from.
-std::string FltkFilter(const std::vector<OpenFileFilter>& filters) {
-  std::string out;
-  for (const OpenFileFilter& filter : filters) {
-    std::vector<std::string> extensions;
-    std::vector<std::string> others;
-    for (const std::u16string& pattern : filter.patterns) {
-      const std::string text = ToUtf8(pattern);
-      if (text.rfind("*.", 0) != 0 || text.find_first_of("*?[{", 2) != std::string::npos) {
-        others.push_back(text);
-        continue;
-      }
-      std::string upper = text.substr(2), lower = upper;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      for (const std::string& e : {upper, lower})
-        if (std::find(extensions.begin(), extensions.end(), e) == extensions.end())
-          extensions.push_back(e);
-    }
-    std::string patterns;
-    if (!extensions.empty()) {
-      patterns = "*.{";
-      for (size_t i = 0; i < extensions.size(); ++i) patterns += (i ? "," : "") + extensions[i];
-      patterns += "}";
-    } else if (!others.empty()) {
-      patterns = others.front();
-    }
-    if (!out.empty()) out += "\n";
-    out += ToUtf8(filter.description) + "\t" + patterns;
-  }
-  return out;
-}
 
 // A dialog without a maximize box; set while the window is withdrawn, so the
 // window manager reads it when the window is mapped. It stays an ordinary
@@ -129,28 +94,16 @@ class X11DialogToolkit : public DialogToolkit {
 
   int32_t GetOpenFileNameA(OPENFILENAMEA& record) override {
     extendedError_ = 0;
-    Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
     const std::string title =
         record.lpstrTitle ? ToUtf8(FromAnsi(UpToNul(*record.lpstrTitle))) : std::string();
-    if (!title.empty()) chooser.title(title.c_str());
-    const std::string filter = FltkFilter(ReadOpenFileFilters(record));
-    if (!filter.empty()) chooser.filter(filter.c_str());
-    chooser.filter_value(record.nFilterIndex > 0 ? static_cast<int>(record.nFilterIndex) - 1 : 0);
     const std::string folder =
         record.lpstrInitialDir ? ToUtf8(FromAnsi(UpToNul(*record.lpstrInitialDir))) : std::string();
-    if (!folder.empty()) chooser.directory(folder.c_str());
-    switch (chooser.show()) {
-      case 0: {
-        const OpenFileOutcome outcome = CompleteOpenFileName(record, FromUtf8(chooser.filename()));
-        extendedError_ = outcome.extendedError;
-        return outcome.result;
-      }
-      case 1:
-        return 0;
-      default:
-        extendedError_ = CDERR_DIALOGFAILURE;
-        return 0;
-    }
+    const size_t filter = record.nFilterIndex > 0 ? record.nFilterIndex - 1 : 0;
+    const std::optional<std::string> chosen = ChooseFile(title, ReadOpenFileFilters(record), filter, folder);
+    if (!chosen) return 0;
+    const OpenFileOutcome outcome = CompleteOpenFileName(record, FromUtf8(*chosen));
+    extendedError_ = outcome.extendedError;
+    return outcome.result;
   }
 
   uint32_t CommDlgExtendedError() override { return extendedError_; }
@@ -182,6 +135,7 @@ class X11DialogToolkit : public DialogToolkit {
       if (const auto* label = dynamic_cast<const LabelControl*>(control); label && !label->font.face.empty()) {
         const Fl_Font font = DialogFltkFont(label->font);
         Fl::set_font(FL_HELVETICA, font);
+        Fl::set_font(FL_HELVETICA_BOLD, font);
         fl_message_font(font, FontPixelHeight(label->font, ui_.TwipsPerPixelY()));
         return;
       }

@@ -188,6 +188,82 @@ class DesktopDialogTest(unittest.TestCase):
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
+    def test_the_chooser_lists_the_music_files_of_the_current_files_folder(self):
+        with harness.XSession(*SCREEN, window_manager=True) as x:
+            music = x.tmp / "曲"
+            music.mkdir()
+            for name in ("a.wav", "B.MP3", "c.txt", "d.ogg", "e.Mp3"):
+                (music / name).write_bytes(b"\0" * 16)
+            proc, folder, window = self.open_dialog(x, [2, 0, str(music / "a.wav"), 6])
+            self.move(x, window, BROWSE)
+            x.xdotool("click", "1")
+            chooser = harness.wait_until(lambda: x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the file chooser")[0]
+            time.sleep(0.5)
+            shot = self.client_shot(x, chooser)
+            save_artifact(x, shot, "settings_dialog_chooser.png")
+            # The list: the parent folder, B.MP3, a.wav and e.Mp3; neither c.txt nor d.ogg.
+            self.assertEqual(text_lines(shot.region(14, 42, 300, 220)), 4)
+            x.xdotool("key", "Escape")
+            harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
+    def test_at_192_dots_per_inch_the_dialog_is_the_96_dpi_one_twice_as_large(self):
+        shots = {}
+        for dpi in (96, 192):
+            with harness.XSession(1200, 800, window_manager=True, xft_dpi=dpi) as x:
+                proc, folder, window = self.open_dialog(x, [1, 12, "/home/user/曲.mp3", 6])
+                time.sleep(0.3)
+                shots[dpi] = self.client_shot(x, window)
+                save_artifact(x, shots[dpi], f"settings_dialog_{dpi}dpi.png")
+                scale = dpi // 96
+                self.move(x, window, tuple(2 + (v - 2) * scale for v in dialog.CANCEL))
+                x.xdotool("click", "1")
+                self.assertEqual(x.wait_exit(proc, 10), 0)
+        small, large = shots[96], shots[192]
+        self.assertEqual((large.width, large.height), (2 * small.width, 2 * small.height))
+        # Pictures inside the panel (whose border stays 2 pixels wide): a radio
+        # mark, the left end of a button face, a stretch of the tile, a header plate's end.
+        for left, top, width, height in ((24, 76, 13, 13), (212, 188, 16, 22), (140, 78, 120, 30),
+                                         (24, 24, 12, 22)):
+            part = small.region(2 + left, 2 + top, width, height)
+            twice = large.region(2 + 2 * left, 2 + 2 * top, 2 * width, 2 * height)
+            differing = twice.differing_pixels(doubled(part))
+            self.assertLessEqual(differing, twice.width * twice.height // 50, (left, top))
+
+
+def doubled(image):
+    """`image` at twice its size, each pixel a 2 x 2 block."""
+    rows = []
+    for y in range(image.height):
+        row = b"".join(image.data[i:i + 3] * 2 for i in range(y * image.width * 3, (y + 1) * image.width * 3, 3))
+        rows += [row, row]
+    return harness.Image(2 * image.width, 2 * image.height, b"".join(rows))
+
+
+def text_lines(image, dark=160, gap=3):
+    """How many bands of rows hold dark (text) pixels, bands closer than `gap` rows
+    counting as one; a row dark from end to end is a border, not text."""
+    lines, blank = 0, gap
+    for y in range(image.height):
+        count = sum(1 for p in image.row(y) if max(p) < dark)
+        if 0 < count < image.width * 4 // 5:
+            if blank >= gap:
+                lines += 1
+            blank = 0
+        else:
+            blank += 1
+    return lines
+
+
+def save_artifact(x, image, name):
+    artifacts = Path(os.environ.get("ZOLEN_BUILD_DIR", x.tmp)) / "artifacts"
+    artifacts.mkdir(parents=True, exist_ok=True)
+    ppm = x.tmp / (name + ".ppm")
+    harness.write_ppm(ppm, image)
+    subprocess.run(["convert", str(ppm), str(artifacts / name)], check=True)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -293,7 +293,7 @@ TEST_F(SettingsDialogTest, BrowseFillsTheRecordAndTakesTheChosenFile) {
     EXPECT_EQ(r.nMaxFile, 255u);
     EXPECT_EQ(*r.lpstrFileTitle, std::string(255, '\0'));
     EXPECT_EQ(r.nMaxFileTitle, 255u);
-    EXPECT_FALSE(r.lpstrInitialDir);
+    EXPECT_EQ(r.lpstrInitialDir, std::optional<std::string>("/"));
     EXPECT_EQ(*r.lpstrTitle, "\xCC\xA7\xB2\xD9\x82\xF0\x8A\x4A\x82\xAD");
     EXPECT_EQ(r.Flags, 0u);
     EXPECT_EQ(Sound_02::BgmFile, u"/music/ﾃｽﾄ 曲.MP3");
