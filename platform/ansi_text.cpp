@@ -1,55 +1,15 @@
 #include "platform/ansi_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <bit>
-#include <cerrno>
 #include <cstdint>
 
-#include "platform/failure.h"
+#include "platform/code_page.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kAnsiCodePage = "CP932";
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char kDefaultChar = '?';
 constexpr char16_t kReplacement = u'\uFFFD';
-
-// One conversion descriptor, opened per call so that no state is shared.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw Failure(std::string("the text conversion from ") + from + " to " + to +
-                               " is not available");
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much of [in, in + inLeft) as it can, appending to `out`.
-  // Returns 0 when all of it was converted, else the errno that stopped it
-  // (EILSEQ: invalid or unmappable input at `in`; EINVAL: incomplete at the end).
-  int Convert(const char*& in, std::size_t& inLeft, std::string& out) {
-    char chunk[1024];
-    while (inLeft > 0) {
-      char* outPtr = chunk;
-      std::size_t outLeft = sizeof chunk;
-      const std::size_t rc = iconv(cd_, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
-      out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
-      if (rc != static_cast<std::size_t>(-1)) continue;
-      if (errno == E2BIG) continue;
-      return errno;
-    }
-    return 0;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -62,27 +22,37 @@ bool AllAscii(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The length of the character at the start of `text`: a surrogate pair is one.
+std::size_t CharacterLength(std::u16string_view text) {
+  return text.size() >= 2 && IsHighSurrogate(text[0]) && IsLowSurrogate(text[1]) ? 2 : 1;
+}
+
 // UTF-16 to CP932; an unmappable character becomes '?' or, when `exact`,
 // fails the whole conversion.
 std::optional<std::string> Encode(std::u16string_view text, bool exact) {
   if (AllAscii(text)) return std::string(text.begin(), text.end());
-  Converter converter(kAnsiCodePage, kUtf16);
+  if (std::optional<std::string> whole = code_page::Cp932FromUtf16(text)) return whole;
+  if (exact) return std::nullopt;
   std::string out;
   out.reserve(text.size() * 2);
-  const char* in = reinterpret_cast<const char*>(text.data());
-  std::size_t inLeft = text.size() * sizeof(char16_t);
-  while (inLeft > 0) {
-    if (converter.Convert(in, inLeft, out) == 0) break;
-    if (exact) return std::nullopt;
-    out += kDefaultChar;
-    const auto* unit = reinterpret_cast<const char16_t*>(in);
-    const std::size_t unitsLeft = inLeft / sizeof(char16_t);
-    const std::size_t skip =
-        (unitsLeft >= 2 && IsHighSurrogate(unit[0]) && IsLowSurrogate(unit[1])) ? 2 : 1;
-    in += skip * sizeof(char16_t);
-    inLeft -= skip * sizeof(char16_t);
+  while (!text.empty()) {
+    const std::size_t length = CharacterLength(text);
+    const std::optional<std::string> character = code_page::Cp932FromUtf16(text.substr(0, length));
+    if (character)
+      out += *character;
+    else
+      out += kDefaultChar;
+    text.remove_prefix(length);
   }
   return out;
+}
+
+// The character that the first `length` bytes form on their own, if they form exactly one.
+std::optional<std::u16string> DecodeCharacter(std::string_view bytes, std::size_t length) {
+  if (bytes.size() < length) return std::nullopt;
+  std::optional<std::u16string> decoded = code_page::Utf16FromCp932(bytes.substr(0, length));
+  if (!decoded || decoded->empty() || CharacterLength(*decoded) != decoded->size()) return std::nullopt;
+  return decoded;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -161,20 +131,16 @@ std::optional<std::string> ToAnsiExact(std::u16string_view text) { return Encode
 
 std::u16string FromAnsi(std::string_view bytes) {
   if (AllAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
-  Converter converter(kUtf16, kAnsiCodePage);
-  std::string utf16;
-  utf16.reserve(bytes.size() * 2);
-  const char* in = bytes.data();
-  std::size_t inLeft = bytes.size();
-  while (inLeft > 0) {
-    if (converter.Convert(in, inLeft, utf16) == 0) break;
-    const char16_t replacement = kReplacement;
-    utf16.append(reinterpret_cast<const char*>(&replacement), sizeof replacement);
-    ++in;
-    --inLeft;
+  if (std::optional<std::u16string> whole = code_page::Utf16FromCp932(bytes)) return *whole;
+  std::u16string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t length = 2;
+    std::optional<std::u16string> character = DecodeCharacter(bytes, length);
+    if (!character) character = DecodeCharacter(bytes, length = 1);
+    out += character ? *character : std::u16string(1, kReplacement);
+    bytes.remove_prefix(length);
   }
-  std::u16string out(utf16.size() / sizeof(char16_t), u'\0');
-  std::copy(utf16.begin(), utf16.end(), reinterpret_cast<char*>(out.data()));
   return out;
 }
 

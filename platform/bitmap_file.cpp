@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_stream.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -124,7 +125,7 @@ File OpenBitmap(const std::filesystem::path& path, size_t& size, std::string& er
     error = ec ? "cannot read the file size" : "the file is too large for a bitmap";
     return nullptr;
   }
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(OpenFileStream(path, "rb"));
   if (!f) error = "cannot open the file";
   size = static_cast<size_t>(fileSize);
   return f;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests (also
 # under AddressSanitizer and UndefinedBehaviorSanitizer), the multimedia tests
-# and the end-to-end tests on private X and sound servers.
+# and the end-to-end tests on private X and sound servers; then the Windows
+# program's unit and end-to-end tests under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -16,4 +17,6 @@ status=0
 # The end-to-end tests start their own X and sound servers; one at a time keeps
 # their timing honest on a small machine.
 (cd "$root/build/release" && ctest -L e2e --output-on-failure) || status=1
+"$root/scripts/build-windows.sh" || status=1
+(cd "$root/build/windows" && ctest -L 'unit|wine-e2e' --output-on-failure) || status=1
 exit $status

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/present_pacer.h"
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_end_signals.h"
-#include "platform/x11/x11_present_pacer.h"
 
 namespace platform::x11 {
 

@@ -46,6 +46,7 @@ TEST(AnsiText, FullWidthKatakanaStaysDistinctFromHalfWidth) {
 TEST(AnsiText, UnmappableCharactersBecomeTheDefaultCharacter) {
   const KeyCase cases[] = {
       {u"a\u00E9b", "a?b"},
+      {u"\u0080", "?"},
       {u"\U0001F600", "?"},
       {u"x\xD800y", "x?y"},
       {u"x\xDC00", "x?"},
@@ -63,6 +64,8 @@ TEST(AnsiText, InvalidBytesBecomeReplacementCharacters) {
       {u"A\uFFFD", "A\x82"},
       {u"\uFFFD", "\x95"},
       {u"\uFFFD", "\x80"},
+      {u"\uFFFD", "\xA0"},
+      {u"x\uFFFD\uFFFD", "x\xFD\xFE"},
       {u"\uFFFD ", "\x82 "},
       {u"a\uFFFDb", "a\xFF" "b"},
       {u"設\uFFFD", "\x90\xDD\x92"},

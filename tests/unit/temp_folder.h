@@ -1,7 +1,8 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with its content.
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -43,7 +44,14 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Root reads and writes regardless of permission bits.
-inline bool PermissionsAreEnforced() { return ::geteuid() != 0; }
+// Root reads and writes regardless of permission bits; on Windows they are
+// not the file's access rules at all.
+inline bool PermissionsAreEnforced() {
+#ifdef _WIN32
+  return false;
+#else
+  return ::geteuid() != 0;
+#endif
+}
 
 }  // namespace testing_support

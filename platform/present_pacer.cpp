@@ -1,8 +1,8 @@
-#include "platform/x11/x11_present_pacer.h"
+#include "platform/present_pacer.h"
 
 #include <thread>
 
-namespace platform::x11 {
+namespace platform {
 
 PresentPacer::PresentPacer(double refreshHz)
     : interval_(std::chrono::duration_cast<Clock::duration>(
@@ -23,4 +23,4 @@ void PresentPacer::WaitForSlot() {
   slot_ = now - next < interval_ ? next : now;
 }
 
-}  // namespace platform::x11
+}  // namespace platform

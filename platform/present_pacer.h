@@ -4,7 +4,7 @@
 // early sleeps until its slot.
 #include <chrono>
 
-namespace platform::x11 {
+namespace platform {
 
 class PresentPacer {
  public:
@@ -23,4 +23,4 @@ class PresentPacer {
   bool started_ = false;
 };
 
-}  // namespace platform::x11
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/win32/win32_windowing.h"
+
+#include <dwmapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_surface_window.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr int kDefaultDotsPerInch = 96;
+constexpr double kDefaultRefreshHz = 60;
+constexpr DWORD kSourceCopy = 0x00CC0020;  // SRCCOPY
+
+uint64_t MonotonicMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The screen's resolution and refresh, from its device context.
+struct ScreenFacts {
+  int dotsPerInchX = kDefaultDotsPerInch;
+  int dotsPerInchY = kDefaultDotsPerInch;
+  double refreshHz = kDefaultRefreshHz;
+};
+
+ScreenFacts ReadScreenFacts() {
+  ScreenFacts facts;
+  if (::HDC screen = GetDC(nullptr)) {
+    if (const int x = GetDeviceCaps(screen, LOGPIXELSX); x > 0) facts.dotsPerInchX = x;
+    if (const int y = GetDeviceCaps(screen, LOGPIXELSY); y > 0) facts.dotsPerInchY = y;
+    // 0 and 1 stand for the hardware's default rate.
+    if (const int hz = GetDeviceCaps(screen, VREFRESH); hz > 1) facts.refreshHz = hz;
+    ReleaseDC(nullptr, screen);
+  }
+  return facts;
+}
+
+bool CompositionIsOn() {
+  BOOL on = FALSE;
+  return SUCCEEDED(DwmIsCompositionEnabled(&on)) && on;
+}
+
+}  // namespace
+
+Win32Windowing::Win32Windowing()
+    : instance_(GetModuleHandleW(nullptr)),
+      dotsPerInchX_(ReadScreenFacts().dotsPerInchX),
+      dotsPerInchY_(ReadScreenFacts().dotsPerInchY),
+      pacer_(ReadScreenFacts().refreshHz),
+      timers_(MonotonicMs) {}
+
+Win32Windowing::~Win32Windowing() = default;
+
+int32_t Win32Windowing::ScreenWidthPx() const { return GetSystemMetrics(SM_CXSCREEN); }
+int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSCREEN); }
+float Win32Windowing::TwipsPerPixelX() const { return static_cast<float>(kTwipsPerInch / dotsPerInchX_); }
+float Win32Windowing::TwipsPerPixelY() const { return static_cast<float>(kTwipsPerInch / dotsPerInchY_); }
+
+std::unique_ptr<SurfaceWindow> Win32Windowing::CreateSurfaceWindow(const WindowDefinition& definition,
+                                                                   WindowEvents events) {
+  return std::make_unique<Win32SurfaceWindow>(*this, definition, std::move(events));
+}
+
+void Win32Windowing::Register(Win32SurfaceWindow& window) { windows_.push_back(&window); }
+void Win32Windowing::Unregister(Win32SurfaceWindow& window) { std::erase(windows_, &window); }
+
+Handle Win32Windowing::FindWindowA(const std::u16string& title) {
+  const std::wstring wide(title.begin(), title.end());
+  return ToHandle(FindWindowW(nullptr, wide.c_str()));
+}
+
+Handle Win32Windowing::GetDesktopWindow() { return ToHandle(::GetDesktopWindow()); }
+
+int32_t Win32Windowing::IsWindow(Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) ? 1 : 0; }
+
+int32_t Win32Windowing::GetWindowRect(Handle hwnd, Rect& rect) {
+  RECT r{};
+  if (!::GetWindowRect(ToHwnd(hwnd), &r)) return 0;
+  rect = {r.left, r.top, r.right, r.bottom};
+  return 1;
+}
+
+int32_t Win32Windowing::GetWindowLongA(Handle hwnd, int32_t index) {
+  return ::GetWindowLongW(ToHwnd(hwnd), index);
+}
+
+int32_t Win32Windowing::SetWindowLongA(Handle hwnd, int32_t index, int32_t value) {
+  return ::SetWindowLongW(ToHwnd(hwnd), index, value);
+}
+
+Handle Win32Windowing::SetParent(Handle child, Handle parent) {
+  return ToHandle(::SetParent(ToHwnd(child), ToHwnd(parent)));
+}
+
+int32_t Win32Windowing::SetWindowPos(Handle hwnd, Handle after, int32_t x, int32_t y, int32_t cx,
+                                     int32_t cy, uint32_t flags) {
+  return ::SetWindowPos(ToHwnd(hwnd), ToHwnd(after), x, y, cx, cy, flags) ? 1 : 0;
+}
+
+int32_t Win32Windowing::PostMessageA(Handle hwnd, uint32_t msg, int32_t wParam, int32_t lParam) {
+  return ::PostMessageW(ToHwnd(hwnd), msg, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))
+             ? 1
+             : 0;
+}
+
+int32_t Win32Windowing::DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect& from,
+                                          const Rect& to) {
+  const RECT a = ToRECT(from);
+  const RECT b = ToRECT(to);
+  return ::DrawAnimatedRects(ToHwnd(hwnd), idAni, &a, &b) ? 1 : 0;
+}
+
+int32_t Win32Windowing::ShowCursor(int32_t show) { return ::ShowCursor(show != 0); }
+
+int32_t Win32Windowing::GetCursorPos(Point& point) {
+  POINT p{};
+  if (!::GetCursorPos(&p)) return 0;
+  point = {p.x, p.y};
+  return 1;
+}
+
+bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
+  const HWND hwnd = ToHwnd(handle);
+  RECT client{};
+  if (!::IsWindow(hwnd) || !GetClientRect(hwnd, &client)) return false;
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) return false;
+  ::HDC source = GetDC(hwnd);
+  if (!source) return false;
+  ::HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+  bool ok = memory && bitmap;
+  if (ok) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, kSourceCopy | CAPTUREBLT) != 0;
+    SelectObject(memory, previous);
+  }
+  Surface captured(width, height);
+  if (ok) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ok = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), captured.pixels().data(), &info,
+                   DIB_RGB_COLORS) == height;
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (memory) DeleteDC(memory);
+  ReleaseDC(hwnd, source);
+  if (!ok) return false;
+  for (uint32_t& pixel : captured.pixels()) pixel &= 0x00FFFFFF;
+  image = std::move(captured);
+  return true;
+}
+
+void Win32Windowing::PaceAfterPresent() {
+  if (CompositionIsOn() && SUCCEEDED(DwmFlush())) return;
+  pacer_.WaitForSlot();
+}
+
+void Win32Windowing::CheckHosts() {
+  std::vector<Win32SurfaceWindow*> gone;
+  for (Win32SurfaceWindow* window : windows_)
+    if (window->alive() && !::IsWindow(GetAncestor(window->hwnd(), GA_PARENT))) gone.push_back(window);
+  for (Win32SurfaceWindow* window : gone)
+    if (std::find(windows_.begin(), windows_.end(), window) != windows_.end()) window->Gone();
+}
+
+void Win32Windowing::DoEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  CheckHosts();
+  timers_.FireDue();
+}
+
+void Win32Windowing::WaitEvents(int32_t maxMs) {
+  int64_t wait = std::max(maxMs, 0);
+  const int64_t due = timers_.MsUntilNextDue();
+  if (due >= 0 && due < wait) wait = due;
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+  DoEvents();
+}
+
+void Win32Windowing::EndProgram() { std::_Exit(0); }
+
+}  // namespace platform::win32
