@@ -93,7 +93,6 @@ class WorkerPool {
       const std::lock_guard<std::mutex> hold(lock_);
       job_ = &job;
       seats_ = joining;
-      taken_ = 0;
       active_ = joining;
       ++generation_;
     }
@@ -110,23 +109,24 @@ class WorkerPool {
   void Grow(size_t wanted) {
     while (workers_.size() < wanted) {
       try {
-        workers_.emplace_back([this] { Work(); });
+        workers_.emplace_back([this, index = workers_.size()] { Work(index); });
       } catch (const std::system_error&) {
         return;  // no thread to spare: the ones there are share the chunks
       }
     }
   }
 
-  void Work() {
+  // Worker `index` takes seat index + 1 of every job with more seats than
+  // that, so the same threads serve every call whatever order they wake in.
+  void Work(size_t index) {
     onWorker = true;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      wake_.wait(hold, [&] { return stopping_ || (generation_ != seen && seats_ > 0); });
+      wake_.wait(hold, [&] { return stopping_ || (generation_ != seen && index < seats_); });
       if (stopping_) return;
       seen = generation_;
-      --seats_;
-      const int64_t seat = static_cast<int64_t>(++taken_);
+      const int64_t seat = static_cast<int64_t>(index) + 1;
       Job* job = job_;
       hold.unlock();
       job->Run(seat);
@@ -146,7 +146,6 @@ class WorkerPool {
   Job* job_ = nullptr;
   uint64_t generation_ = 0;
   size_t seats_ = 0;
-  size_t taken_ = 0;
   size_t active_ = 0;
   bool stopping_ = false;
 };

@@ -176,7 +176,16 @@ LRESULT Win32SurfaceWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       Resize(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_CLOSE:
-      Close();
+      // Another program or the system asks the window to close.
+      if (events_.closeRequested)
+        events_.closeRequested();
+      else
+        Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && events_.closeRequested) events_.closeRequested();
       return 0;
     case WM_DESTROY:
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -57,7 +57,9 @@ Win32Windowing::Win32Windowing()
       pacer_(ReadScreenFacts().refreshHz),
       timers_(MonotonicMs) {}
 
-Win32Windowing::~Win32Windowing() = default;
+Win32Windowing::~Win32Windowing() {
+  if (instanceClaim_) CloseHandle(instanceClaim_);
+}
 
 int32_t Win32Windowing::ScreenWidthPx() const { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSCREEN); }
@@ -67,6 +69,20 @@ float Win32Windowing::TwipsPerPixelY() const { return static_cast<float>(kTwipsP
 std::unique_ptr<SurfaceWindow> Win32Windowing::CreateSurfaceWindow(const WindowDefinition& definition,
                                                                    WindowEvents events) {
   return std::make_unique<Win32SurfaceWindow>(*this, definition, std::move(events));
+}
+
+// A named mutex of the user's session: the first run to make it holds the
+// claim until it ends, when Windows releases it.
+bool Win32Windowing::ClaimInstance() {
+  if (instanceClaim_) return true;
+  HANDLE claim = CreateMutexW(nullptr, FALSE, L"Local\\Zolen.Instance");
+  if (!claim) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(claim);
+    return false;
+  }
+  instanceClaim_ = claim;
+  return true;
 }
 
 void Win32Windowing::Register(Win32SurfaceWindow& window) { windows_.push_back(&window); }

@@ -25,6 +25,7 @@ class Win32Windowing : public Windowing {
   float TwipsPerPixelY() const override;
   std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
+  bool ClaimInstance() override;
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override;
   int32_t IsWindow(Handle hwnd) override;
@@ -57,6 +58,7 @@ class Win32Windowing : public Windowing {
   void CheckHosts();
 
   HINSTANCE instance_;
+  HANDLE instanceClaim_ = nullptr;
   int dotsPerInchX_;
   int dotsPerInchY_;
   PresentPacer pacer_;

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/os/handle.h"
@@ -10,11 +12,25 @@ namespace {
 
 using win32::KernelHandle;
 
+// A file that is being renamed over refuses to be opened for that moment.
+constexpr auto kBusyFor = std::chrono::seconds(1);
+
+HANDLE OpenForReading(const std::filesystem::path& path) {
+  const auto until = std::chrono::steady_clock::now() + kBusyFor;
+  for (;;) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+        std::chrono::steady_clock::now() >= until)
+      return file;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // A disk file opened for reading; a device, a pipe or a folder is refused.
 KernelHandle OpenRegularForReading(const std::filesystem::path& path) {
   if (path.empty()) return KernelHandle(INVALID_HANDLE_VALUE);
-  KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  KernelHandle file(OpenForReading(path));
   if (!file.valid()) return file;
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||

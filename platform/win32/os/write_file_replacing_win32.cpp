@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/win32/os/handle.h"
@@ -13,6 +15,8 @@ namespace {
 using win32::KernelHandle;
 
 constexpr int kNameAttempts = 100;
+// How long a reader of the old file may hold up the replacement.
+constexpr auto kBusyFor = std::chrono::seconds(2);
 
 std::atomic<unsigned> tempCounter{0};
 
@@ -56,9 +60,44 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+bool IsSharingConflict(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+// Whether every program that has `target` open shares it for deletion, as a
+// holder of the update lock does.
+bool HoldersShareDeletion(const std::filesystem::path& target) {
+  const HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// Renames `temp` over `target` in one step, so that a reader sees the old or
+// the new file. While a reader has the old file open the rename is refused;
+// it is tried again until the reader is done. A holder of the update lock
+// (which only guards durable files) keeps the file open but shares it for
+// deletion: ReplaceFileW, which moves the old file aside first, gets past it.
+// It is not one step, so transient files, read all the time, never use it.
+bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& target, bool durable) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  const auto until = std::chrono::steady_clock::now() + kBusyFor;
+  for (;;) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+    if (!IsSharingConflict(GetLastError())) return false;
+    if (durable && HoldersShareDeletion(target) &&
+        ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr))
+      return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& write,
                         Durability durability) {
   if (path.empty() || !path.has_filename()) return false;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
@@ -69,12 +108,18 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
   if (!file.valid()) return false;
 
   const bool durable = durability == Durability::Durable;
-  bool ok = WriteAll(file.get(), bytes) && (!durable || FlushFileBuffers(file.get()));
+  bool ok = write([&](std::string_view piece) { return WriteAll(file.get(), piece); }) &&
+            (!durable || FlushFileBuffers(file.get()));
   ok = file.Close() && ok;
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
-  ok = ok && MoveFileExW(temp.c_str(), path.c_str(), flags);
+  ok = ok && PutInPlace(temp, path, durable);
   if (!ok) DeleteFileW(temp.c_str());
   return ok;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability) {
+  return WriteFileReplacing(
+      path, [bytes](const ByteSink& put) { return put(bytes); }, durability);
 }
 
 }  // namespace platform
