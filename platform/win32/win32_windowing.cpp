@@ -66,6 +66,14 @@ int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSC
 float Win32Windowing::TwipsPerPixelX() const { return static_cast<float>(kTwipsPerInch / dotsPerInchX_); }
 float Win32Windowing::TwipsPerPixelY() const { return static_cast<float>(kTwipsPerInch / dotsPerInchY_); }
 
+Rect Win32Windowing::PrimaryMonitorPx() const {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+    return {0, 0, ScreenWidthPx(), ScreenHeightPx()};
+  return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+}
+
 std::unique_ptr<SurfaceWindow> Win32Windowing::CreateSurfaceWindow(const WindowDefinition& definition,
                                                                    WindowEvents events) {
   return std::make_unique<Win32SurfaceWindow>(*this, definition, std::move(events));
@@ -132,6 +140,14 @@ int32_t Win32Windowing::DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect
   const RECT a = ToRECT(from);
   const RECT b = ToRECT(to);
   return ::DrawAnimatedRects(ToHwnd(hwnd), idAni, &a, &b) ? 1 : 0;
+}
+
+int32_t Win32Windowing::ShowWindow(Handle hwnd, int32_t cmdShow) {
+  return ::ShowWindow(ToHwnd(hwnd), cmdShow) ? 1 : 0;
+}
+
+int32_t Win32Windowing::SetForegroundWindow(Handle hwnd) {
+  return ::SetForegroundWindow(ToHwnd(hwnd)) ? 1 : 0;
 }
 
 int32_t Win32Windowing::ShowCursor(int32_t show) { return ::ShowCursor(show != 0); }

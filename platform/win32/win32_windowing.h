@@ -23,6 +23,7 @@ class Win32Windowing : public Windowing {
   int32_t ScreenHeightPx() const override;
   float TwipsPerPixelX() const override;
   float TwipsPerPixelY() const override;
+  Rect PrimaryMonitorPx() const override;
   std::unique_ptr<SurfaceWindow> CreateSurfaceWindow(const WindowDefinition& definition,
                                                      WindowEvents events) override;
   bool ClaimInstance() override;
@@ -37,6 +38,8 @@ class Win32Windowing : public Windowing {
                        uint32_t flags) override;
   int32_t PostMessageA(Handle hwnd, uint32_t msg, int32_t wParam, int32_t lParam) override;
   int32_t DrawAnimatedRects(Handle hwnd, int32_t idAni, const Rect& from, const Rect& to) override;
+  int32_t ShowWindow(Handle hwnd, int32_t cmdShow) override;
+  int32_t SetForegroundWindow(Handle hwnd) override;
   int32_t ShowCursor(int32_t show) override;
   int32_t GetCursorPos(Point& point) override;
   bool CaptureWindow(Handle hwnd, Surface& image) override;

@@ -25,6 +25,7 @@
 #undef SWP_NOACTIVATE
 #undef SWP_NOMOVE
 #undef SWP_NOSIZE
+#undef SW_RESTORE
 #undef SW_SHOWNORMAL
 #undef VER_PLATFORM_WIN32_NT
 #undef WM_CLOSE
