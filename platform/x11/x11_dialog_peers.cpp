@@ -173,9 +173,14 @@ class PicturePeer : public Fl_Group {
     Follow(*this, control_, session_);
   }
   void draw() override {
-    const int inset = control_.Border() == BorderStyle::NoBorder ? 0 : PictureBoxControl::kBorderWidth;
-    if (inset) DrawSunkenEdge(x(), y(), w(), h());
-    if (image_) image_->draw(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset, 0, 0);
+    // When only a child asks to be drawn (the combo box's caret or text), the
+    // picture stays as it is: painting it would cover the other children,
+    // which are not drawn again.
+    if (damage() & ~FL_DAMAGE_CHILD) {
+      const int inset = control_.Border() == BorderStyle::NoBorder ? 0 : PictureBoxControl::kBorderWidth;
+      if (inset) DrawSunkenEdge(x(), y(), w(), h());
+      if (image_) image_->draw(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset, 0, 0);
+    }
     draw_children();
   }
 
@@ -197,15 +202,15 @@ void DrawArrowButton(int x, int y, int w, int h, bool up, bool pressed) {
     fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
 }
 
-// The drop-down button of the combo box is narrow, so that the edit field
-// keeps room for a two-digit number with the margins the toolkit's field
-// wants before it scrolls its text.
+// The combo box's drop-down button, narrower than the toolkit's, so that the
+// edit field is as wide as the control allows.
 constexpr int kDropButtonWidthPx = 13;
 
 class ComboPeer : public Fl_Input_Choice {
  public:
   ComboPeer(ComboBoxControl& control, DialogSession& session)
       : Fl_Input_Choice(0, 0, 1, 1), control_(control), session_(session) {
+
     input()->when(FL_WHEN_CHANGED);
     callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
     menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },

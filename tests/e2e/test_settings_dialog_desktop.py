@@ -114,6 +114,41 @@ class DesktopDialogTest(unittest.TestCase):
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
+    def test_the_combo_box_keeps_its_number_in_view_when_clicked_and_typed_into(self):
+        with harness.XSession(*SCREEN, window_manager=True) as x:
+            proc, folder, window = self.open_dialog(x, [1, 12, "", 6])
+            # The text area: inside the box's edge, left of the drop-down button.
+            area = (dialog.inside(92, 52)[0] + 2, dialog.inside(92, 52)[1] + 2, 22, 17)
+            shot_dark = lambda shot: {(px, py) for py in range(area[3]) for px in range(area[2])
+                                      if max(shot.region(*area).pixel(px, py)) < 100}
+            x.xdotool("key", "Home")
+            time.sleep(0.3)
+            before = shot_dark(self.client_shot(x, window))
+            self.assertGreater(len(before), 20, "the number shows")
+            self.move(x, window, dialog.COMBO_TEXT)
+            x.xdotool("click", "1")
+            time.sleep(0.3)
+            # Only the caret may have come or gone: the digits are all still there.
+            after = shot_dark(self.client_shot(x, window))
+            # The caret is a column taller than any digit; it may cover one.
+            glyphs = lambda points: {p for p in points if sum(1 for q in points if q[0] == p[0]) < 12}
+            carets = {c for points in (before, after) for c in range(area[2])
+                      if sum(1 for p in points if p[0] == c) >= 12}
+            self.assertEqual({p for p in after if p[0] not in carets}, {p for p in before if p[0] not in carets})
+            x.xdotool("key", "End", "shift+Home", "BackSpace")
+            x.xdotool("type", "42")
+            x.xdotool("key", "Home")
+            time.sleep(0.3)
+            typed = glyphs(shot_dark(self.client_shot(x, window)))
+            columns = sorted({p[0] for p in typed})
+            self.assertLessEqual(columns[0], 4, "the 4 is not cut off")
+            self.assertGreaterEqual(columns[-1] - columns[0], 10, "both digits show")
+            save_artifact(x, self.client_shot(x, window), "settings_dialog_combo_typed.png")
+            self.move(x, window, dialog.SAVE)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+            self.assertIn(" 42".encode(), (folder / "Zolen.ini").read_bytes())
+
     @staticmethod
     def frame_rect(x, window):
         """The dialog's rectangle with the window manager's frame (left, top, right, bottom)."""
