@@ -53,14 +53,20 @@ class DesktopDialogTest(unittest.TestCase):
         folder = x.program_folder(list(zip(dialog.KEYS, values)))
         proc = x.start(["/c"], folder, name=name)
         window = harness.wait_until(lambda: dialog.dialog_windows(x), 20, "the settings dialog")[0]
-        # Painted: the panel's tile shows many colours.
-        harness.wait_until(lambda: len(self.client_shot(x, window).colours()) > 200, 10, "the dialog to paint")
+        # Painted, and placed by the window manager: the panel's tile shows many colours.
+        harness.wait_until(lambda: len(self.client_colours(x, window)) > 200, 10, "the dialog to paint")
         return proc, folder, window
 
     @staticmethod
     def client_shot(x, window):
         info = x.window_info(window)
         return x.screenshot().region(info["x"], info["y"], info["width"], info["height"])
+
+    def client_colours(self, x, window):
+        try:
+            return self.client_shot(x, window).colours()
+        except ValueError:  # not yet where the window manager puts it
+            return set()
 
     @staticmethod
     def move(x, window, point):
@@ -216,7 +222,7 @@ class DesktopDialogTest(unittest.TestCase):
             harness.wait_until(lambda: x.xdotool("getwindowfocus").strip() == str(window), 5,
                                "the dialog to have the focus")
             self.assertIsNone(proc.poll())
-            harness.wait_until(lambda: len(self.client_shot(x, window).colours()) > 200, 5,
+            harness.wait_until(lambda: len(self.client_colours(x, window)) > 200, 5,
                                "the dialog to paint again")
             time.sleep(0.2)
             self.move(x, window, dialog.CANCEL)
