@@ -60,7 +60,10 @@ bool Shown(const DialogControl& control) {
 
 int32_t FontPixelHeight(const DialogFont& font, float twipsPerPixelY) {
   constexpr double kTwipsPerPoint = 20;
-  return static_cast<int32_t>(std::lround(font.points * kTwipsPerPoint / twipsPerPixelY));
+  // Whole pixels not above the exact size, so that no text grows faster than
+  // the layout around it (at 100 dots per inch 13.5 pixels would round up to
+  // 14, and a caption would run into its neighbour).
+  return static_cast<int32_t>(std::floor(font.points * kTwipsPerPoint / twipsPerPixelY + 1e-6));
 }
 
 std::array<EdgeLine, 8> SunkenEdge(const Rect& outer) {

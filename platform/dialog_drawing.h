@@ -23,7 +23,8 @@ inline constexpr uint32_t kCaptionTextPixel = 0x000000;
 inline constexpr uint32_t kGreyedTextPixel = 0x808080;
 inline constexpr uint32_t kGreyedShadowPixel = 0xFFFFFF;
 
-// The height of the font's em square in pixels at the screen's resolution.
+// The height of the font's em square in whole pixels at the screen's
+// resolution, never above the exact size.
 int32_t FontPixelHeight(const DialogFont& font, float twipsPerPixelY);
 
 // The classic sunken edge, two pixels wide, as eight lines of one pixel (both

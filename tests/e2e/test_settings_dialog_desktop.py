@@ -273,6 +273,22 @@ class DesktopDialogTest(unittest.TestCase):
             differing = twice.differing_pixels(doubled(part))
             self.assertLessEqual(differing, twice.width * twice.height // 50, (left, top))
 
+    def test_at_100_dots_per_inch_the_credit_line_keeps_clear_of_the_address(self):
+        with harness.XSession(*SCREEN, window_manager=True, xft_dpi=100) as x:
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            shot = self.client_shot(x, window)
+            scale = 100 / 96
+            # The row of the credit line and the address: the columns just left
+            # of where the address begins hold no text of the credit line.
+            top, bottom = int(2 + 158 * scale), int(2 + 175 * scale)
+            address = round(2 + 192 * scale)
+            band = shot.region(address - 4, top, 4, bottom - top)
+            self.assertTrue(all(max(band.pixel(c, r)) >= 100 for r in range(band.height) for c in range(4)),
+                            "the credit line runs into the address")
+            self.move(x, window, tuple(int(2 + (v - 2) * scale) for v in dialog.CANCEL))
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
 
 def doubled(image):
     """`image` at twice its size, each pixel a 2 x 2 block."""

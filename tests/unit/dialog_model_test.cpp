@@ -27,7 +27,7 @@ TEST(DialogModel, FontHeightFollowsTheScreensResolution) {
   struct Case {
     float twipsPerPixel;
     int32_t pixels;
-  } cases[] = {{15, 13}, {12, 16}, {10, 20}, {7.5f, 26}};
+  } cases[] = {{15, 13}, {14.4f, 13}, {12, 16}, {10, 19}, {7.5f, 26}};
   platform::DialogFont font;  // 9.75 point
   for (const Case& c : cases) EXPECT_EQ(platform::FontPixelHeight(font, c.twipsPerPixel), c.pixels) << c.twipsPerPixel;
 }
