@@ -31,6 +31,11 @@ class OsServices {
   virtual std::u16string Command() const = 0;
   // The folder of the running program.
   virtual std::u16string AppPath() const = 0;
+  // The folders of the settings file and of the temporary bitmap: the
+  // program's folder, unless a platform keeps them elsewhere for a copy that
+  // cannot write its own folder (an installed one).
+  virtual std::u16string SettingsFolder() const { return AppPath(); }
+  virtual std::u16string TemporaryFolder() const { return AppPath(); }
   // Seconds since midnight, the clock of the random generator's re-seeding.
   virtual double SecondsSinceMidnight() const = 0;
 

@@ -39,7 +39,7 @@ Zolen_S::~Zolen_S() = default;
 platform::Handle Zolen_S::hWnd() const { return window_->hWnd(); }
 
 std::u16string Zolen_S::TemporaryBitmapPath() const {
-  return platform::JoinPath(sys_.os.AppPath(), kTemporaryBitmapName);
+  return platform::JoinPath(sys_.os.TemporaryFolder(), kTemporaryBitmapName);
 }
 
 void Zolen_S::Timer1_Timer() { Sound_02::MP3Loop(sys_); }

@@ -42,7 +42,7 @@ void AssignNumber(int16_t& global, const std::u16string& value, int16_t whenEmpt
 }  // namespace
 
 std::u16string SettingsFilePath(platform::System& sys) {
-  return platform::JoinPath(sys.os.AppPath(), kSettingsFileName);
+  return platform::JoinPath(sys.os.SettingsFolder(), kSettingsFileName);
 }
 
 std::u16string ReadIni(const std::u16string& section, const std::u16string& key,

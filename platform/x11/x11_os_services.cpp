@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/ansi_text.h"
@@ -19,6 +20,18 @@ constexpr uint32_t kVersionRecordSize = sizeof(OSVERSIONINFOA);
 LinuxOsServices::LinuxOsServices(const std::string& command) : command_(FromUtf8(command)) {}
 
 std::u16string LinuxOsServices::AppPath() const { return FromFsPath(ExecutableFolder()); }
+
+const FileFolders& LinuxOsServices::Folders() const {
+  if (!folders_)
+    folders_ = ChooseFileFolders(ExecutableFolder(), [](const char* name) -> std::optional<std::string> {
+      const char* value = std::getenv(name);
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+  return *folders_;
+}
+
+std::u16string LinuxOsServices::SettingsFolder() const { return FromFsPath(Folders().settings); }
+std::u16string LinuxOsServices::TemporaryFolder() const { return FromFsPath(Folders().temporary); }
 
 double LinuxOsServices::SecondsSinceMidnight() const {
   timespec now{};

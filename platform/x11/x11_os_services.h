@@ -1,6 +1,9 @@
 #pragma once
 // The operating-system services on Linux.
+#include <optional>
 #include <string>
+
+#include "platform/file_folders.h"
 
 #include "platform/os_services.h"
 
@@ -13,6 +16,8 @@ class LinuxOsServices : public OsServices {
 
   std::u16string Command() const override { return command_; }
   std::u16string AppPath() const override;
+  std::u16string SettingsFolder() const override;
+  std::u16string TemporaryFolder() const override;
   double SecondsSinceMidnight() const override;
   int32_t GetVersionExA(OSVERSIONINFOA& info) override;
   int32_t PwdChangePasswordA(const std::string& registryKey, Handle parent, int32_t reserved1,
@@ -22,7 +27,11 @@ class LinuxOsServices : public OsServices {
                                 uint32_t winIni) override;
 
  private:
+  const FileFolders& Folders() const;
+
   std::u16string command_;
+  // Chosen at the first use, once for the run.
+  mutable std::optional<FileFolders> folders_;
   // The flags the program sets; this platform has no system-wide ones.
   int32_t screenSaveActive_ = 1;
   int32_t screenSaverRunning_ = 0;

@@ -186,6 +186,12 @@ class SecondInstance(SaverTestCase):
 
 class ReadOnlyFolder(SaverTestCase):
     def test_the_saver_stays_on_the_frozen_desktop_and_still_ends_on_a_key(self):
+        # An installed copy falls back to the user's folders: none of them can be written either.
+        nowhere = self.x.tmp / "nowhere"
+        nowhere.mkdir()
+        self.x.make_unwritable(nowhere)
+        for name in ("HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"):
+            self.x.env[name] = str(nowhere / name.lower())
         saver, folder = self.launch(unwritable=True)
         time.sleep(2)
         self.assertIsNone(saver.poll(), self.x.log("zolen"))
