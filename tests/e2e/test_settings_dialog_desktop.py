@@ -229,7 +229,7 @@ class DesktopDialogTest(unittest.TestCase):
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
-    def test_the_chooser_lists_the_music_files_of_the_current_files_folder(self):
+    def test_the_chooser_lists_the_music_files_of_the_current_files_folder_and_takes_a_typed_name(self):
         with harness.XSession(*SCREEN, window_manager=True) as x:
             music = x.tmp / "曲"
             music.mkdir()
@@ -244,11 +244,15 @@ class DesktopDialogTest(unittest.TestCase):
             save_artifact(x, shot, "settings_dialog_chooser.png")
             # The list: the parent folder, B.MP3, a.wav and e.Mp3; neither c.txt nor d.ogg.
             self.assertEqual(text_lines(shot.region(14, 42, 300, 220)), 4)
-            x.xdotool("key", "Escape")
+            # The name field holds the folder; a name typed after it is taken, existing or not.
+            x.xdotool("key", "End")
+            x.xdotool("type", "/new.mp3")
+            x.xdotool("key", "Return")
             harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
-            self.move(x, window, dialog.CANCEL)
+            self.move(x, window, dialog.SAVE)
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
+            self.assertIn(f"BGMﾌｧｲﾙ={music}/new.mp3\r\n".encode("cp932"), (folder / "Zolen.ini").read_bytes())
 
     def test_at_192_dots_per_inch_the_dialog_is_the_96_dpi_one_twice_as_large(self):
         shots = {}
