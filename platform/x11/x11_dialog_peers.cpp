@@ -191,15 +191,18 @@ class PicturePeer : public Fl_Group {
   std::unique_ptr<Fl_RGB_Image> image_;
 };
 
-// A raised button face with a black arrow, as on scroll bars and drop-down buttons.
-void DrawArrowButton(int x, int y, int w, int h, bool up, bool pressed) {
+// A raised button face with a black arrow, as on scroll bars; the arrow grows
+// with the screen's resolution.
+void DrawArrowButton(int x, int y, int w, int h, bool up, bool pressed, float twipsPerPixel) {
   fl_draw_box(pressed ? FL_THIN_DOWN_BOX : FL_UP_BOX, x, y, w, h, Colour(kButtonFacePixel));
-  const int cx = x + w / 2 + (pressed ? 1 : 0), cy = y + h / 2 + (pressed ? 1 : 0);
+  const int shift = pressed ? 1 : 0;
+  const int cx = x + w / 2 + shift, cy = y + h / 2 + shift;
+  const int half = ScaledLength(4, twipsPerPixel), rise = ScaledLength(2, twipsPerPixel);
   fl_color(FL_BLACK);
   if (up)
-    fl_polygon(cx - 4, cy + 2, cx + 4, cy + 2, cx, cy - 2);
+    fl_polygon(cx - half, cy + rise, cx + half, cy + rise, cx, cy - rise);
   else
-    fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
+    fl_polygon(cx - half, cy - rise, cx + half, cy - rise, cx, cy + rise);
 }
 
 // The combo box's drop-down button, narrower than the toolkit's, so that the
@@ -265,8 +268,8 @@ class ScrollArrowsPeer : public Fl_Widget {
   void Sync() { Follow(*this, control_, session_); }
   void draw() override {
     const int upper = h() / 2;
-    DrawArrowButton(x(), y(), w(), upper, true, pressed_ == 1);
-    DrawArrowButton(x(), y() + upper, w(), h() - upper, false, pressed_ == 2);
+    DrawArrowButton(x(), y(), w(), upper, true, pressed_ == 1, session_.TwipsPerPixelY());
+    DrawArrowButton(x(), y() + upper, w(), h() - upper, false, pressed_ == 2, session_.TwipsPerPixelY());
   }
   int handle(int event) override {
     switch (event) {
