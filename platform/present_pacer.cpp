@@ -1,5 +1,6 @@
 #include "platform/present_pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace platform {
@@ -10,9 +11,11 @@ PresentPacer::PresentPacer(double refreshHz)
 
 void PresentPacer::WaitForSlot() {
   const Clock::time_point now = Clock::now();
+  ++stats_.presents;
   if (!started_) {
     started_ = true;
     slot_ = now;
+    lastGrant_ = now;
     return;
   }
   const Clock::time_point next = slot_ + interval_;
@@ -20,7 +23,12 @@ void PresentPacer::WaitForSlot() {
     std::this_thread::sleep_until(next);
   // A present late within its slot keeps to the grid of slots; one that missed
   // a whole slot starts the grid afresh.
-  slot_ = now - next < interval_ ? next : now;
+  const bool late = now - next >= interval_;
+  slot_ = late ? now : next;
+  stats_.late += late ? 1 : 0;
+  const Clock::time_point granted = std::max(now, next);
+  stats_.longestGap = std::max(stats_.longestGap, granted - lastGrant_);
+  lastGrant_ = granted;
 }
 
 }  // namespace platform

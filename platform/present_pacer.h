@@ -3,6 +3,7 @@
 // refresh interval, with at most one present in each; a present that comes
 // early sleeps until its slot.
 #include <chrono>
+#include <cstdint>
 
 namespace platform {
 
@@ -17,7 +18,19 @@ class PresentPacer {
 
   Clock::duration Interval() const { return interval_; }
 
+  // Since the last reset: presents, those that came too late for their slot
+  // (a whole interval or more after it), and the longest time between two.
+  struct Stats {
+    int64_t presents = 0;
+    int64_t late = 0;
+    Clock::duration longestGap{};
+  };
+  const Stats& stats() const { return stats_; }
+  void ResetStats() { stats_ = {}; }
+
  private:
+  Clock::time_point lastGrant_{};
+  Stats stats_;
   Clock::duration interval_;
   Clock::time_point slot_{};
   bool started_ = false;

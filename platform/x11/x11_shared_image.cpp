@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstddef>
@@ -31,6 +32,11 @@ std::unique_ptr<SharedImage> SharedImage::Create(Display* display, Visual* visua
     XDestroyImage(image);
     return nullptr;
   }
+  // The whole segment is touched soon (the server fills it or we draw all of
+  // it): its pages are put in place at once rather than one fault at a time.
+#ifdef MADV_POPULATE_WRITE
+  madvise(segment.shmaddr, bytes, MADV_POPULATE_WRITE);
+#endif
   image->data = segment.shmaddr;
   segment.readOnly = False;
   bool attached = false;

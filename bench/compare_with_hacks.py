@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""The saver beside the XScreenSaver hacks distort and ripples, on one private Xvfb.
+
+Usage:
+  python3 bench/compare_with_hacks.py [--build build/release] [--seconds 15]
+                                      [--cycles 10] [--density 6] [--folder DIR]
+
+For 1920x1080 and then 3840x2160, on the same private X server one after the
+other: Zolen.scr /s, `distort -root` and `ripples -root`. Each runs two seconds
+before its CPU time (utime + stime from /proc) is taken over the measuring
+period; its resident memory (VmRSS, and the peak VmHWM) is read at the end of
+it. The X server's CPU over the same period is shown beside (it copies every
+presented frame). The saver then runs on until `--cycles` more display cycles
+are done (a cycle replaces Zolen_Mas.bmp), and the bytes its cycle sent to the
+disk over them are write_bytes - cancelled_write_bytes of /proc/<pid>/io,
+beside the bytes of the bitmaps written. The program folder lives in --folder
+(default: the build folder), which must be on the machine's own disk, not on
+tmpfs: the script says which file system it is on.
+
+Then bench/zolen_cycle_pace runs the display cycle in-process on the same
+server: at 3840x2160 the time from the process start to the first light-field
+frame, at 1920x1080 the presents of two whole cycles that missed their slot.
+
+Targets: saver CPU at most half of the cheaper hack's at both sizes, RSS at
+3840x2160 at most 110 MB, disk bytes under 1 % of the bitmaps written, first
+light-field frame at 3840x2160 within 200 ms, no late frame in a whole cycle at
+1920x1080. The machine's other load moves every figure: run it more than once.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import harness  # noqa: E402
+
+SIZES = [(1920, 1080), (3840, 2160)]
+HACKS = ["distort", "ripples"]
+HACK_FOLDER = Path("/usr/libexec/xscreensaver")
+WARM_UP = 2.0
+
+
+def status_kib(pid, key):
+    match = re.search(rf"^{key}:\s+(\d+) kB", Path(f"/proc/{pid}/status").read_text(), re.M)
+    return int(match.group(1)) if match else 0
+
+
+def disk_bytes(pid):
+    fields = dict(line.split(": ") for line in Path(f"/proc/{pid}/io").read_text().splitlines())
+    return int(fields["write_bytes"]) - int(fields["cancelled_write_bytes"])
+
+
+def file_system_of(path):
+    """The file-system type of the mount holding `path`."""
+    best, kind = "", "?"
+    for line in Path("/proc/self/mounts").read_text().splitlines():
+        _, mount, fstype = line.split()[:3]
+        if str(path).startswith(mount.rstrip("/") + "/") and len(mount) > len(best):
+            best, kind = mount, fstype
+    return kind
+
+
+def measure(x, proc, seconds, what):
+    """CPU % of one core of `proc` and of the X server over `seconds`, and RSS in MB."""
+    time.sleep(WARM_UP)
+    if proc.poll() is not None:
+        raise SystemExit(f"{what} ended early: {x.log(what)}")
+    pids = (proc.pid, x.server.pid)
+    before, start = [harness.cpu_seconds(p) for p in pids], time.monotonic()
+    time.sleep(seconds)
+    after, end = [harness.cpu_seconds(p) for p in pids], time.monotonic()
+    if proc.poll() is not None:
+        raise SystemExit(f"{what} ended while being measured: {x.log(what)}")
+    cpu, server = (100.0 * (a - b) / (end - start) for a, b in zip(after, before))
+    return {"cpu": cpu, "server": server, "rss": status_kib(proc.pid, "VmRSS") / 1024,
+            "peak": status_kib(proc.pid, "VmHWM") / 1024}
+
+
+class CycleWatch:
+    """Counts the display cycles by the replacements of the temporary bitmap."""
+
+    def __init__(self, path):
+        self.path = path
+        self.inode = self._inode()
+
+    def _inode(self):
+        try:
+            return os.stat(self.path).st_ino
+        except FileNotFoundError:
+            return None
+
+    def wait_for_next(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            inode = self._inode()
+            if inode is not None and inode != self.inode:
+                self.inode = inode
+                return
+            time.sleep(0.005)
+        raise SystemExit(f"no new {self.path.name} within {timeout} s")
+
+
+def run_saver(x, args, parent):
+    folder = harness.program_folder(parent, {"描画密度": args.density}, args.binary)
+    try:
+        saver = x.start(["/s"], folder)
+        harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 15, "the saver window")
+        result = measure(x, saver, args.seconds, "zolen")
+        bitmap = folder / harness.TEMPORARY_BITMAP
+        watch = CycleWatch(bitmap)
+        watch.wait_for_next(120)
+        before = disk_bytes(saver.pid)
+        for _ in range(args.cycles):
+            watch.wait_for_next(120)
+        result["disk"] = disk_bytes(saver.pid) - before
+        result["written"] = args.cycles * bitmap.stat().st_size
+        x.xdotool("key", "Escape")
+        x.wait_exit(saver, 10)
+        return result
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_hack(x, name, seconds):
+    hack = x.spawn([str(HACK_FOLDER / name), "-root"], name)
+    result = measure(x, hack, seconds, name)
+    hack.terminate()
+    hack.wait(10)
+    return result
+
+
+def cycle_pace(x, build, cycles):
+    done = subprocess.run([str(build / "bench" / "zolen_cycle_pace"), str(cycles)], env=x.env,
+                          capture_output=True, text=True, timeout=600)
+    if done.returncode != 0:
+        raise SystemExit("zolen_cycle_pace failed: " + done.stderr)
+    return done.stdout
+
+
+def verdict(met):
+    return "meets target" if met else "MISSES TARGET"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=ROOT / "build" / "release")
+    parser.add_argument("--seconds", type=float, default=15.0)
+    parser.add_argument("--cycles", type=int, default=10)
+    parser.add_argument("--density", type=int, default=6)
+    parser.add_argument("--folder", type=Path, default=None)
+    args = parser.parse_args(argv[1:])
+    args.build = args.build.resolve()
+    args.binary = str(args.build / "app" / harness.BINARY_NAME)
+    parent = (args.folder or args.build).resolve()
+    for name in HACKS:
+        if not (HACK_FOLDER / name).is_file():
+            raise SystemExit(f"{HACK_FOLDER / name} is missing (Debian packages xscreensaver-data*)")
+    print(f"program folder in {parent} ({file_system_of(parent)})", flush=True)
+
+    rows = {}
+    pace = {}
+    for width, height in SIZES:
+        size = f"{width}x{height}"
+        with harness.XSession(width, height) as x:
+            rows[(size, "zolen")] = run_saver(x, args, parent)
+            for name in HACKS:
+                rows[(size, name)] = run_hack(x, name, args.seconds)
+            pace[size] = cycle_pace(x, args.build, 1 if width > 1920 else 2)
+        print(f"{size} measured", flush=True)
+
+    print(f"\nCPU over {args.seconds:g} s (% of one core; X server beside), resident memory:")
+    for (size, name), r in rows.items():
+        print(f"  {size:>9} {name:<8} CPU {r['cpu']:6.1f} %  (X server {r['server']:5.1f} %)  "
+              f"RSS {r['rss']:6.1f} MB  (peak {r['peak']:6.1f} MB)")
+    print("\nRatios, saver / hack:")
+    for width, height in SIZES:
+        size = f"{width}x{height}"
+        saver = rows[(size, "zolen")]
+        for name in HACKS:
+            hack = rows[(size, name)]
+            print(f"  {size:>9} CPU zolen/{name:<8} {saver['cpu'] / hack['cpu']:6.3f}   "
+                  f"RSS zolen/{name:<8} {saver['rss'] / hack['rss']:6.3f}")
+        cheaper = min(rows[(size, name)]["cpu"] for name in HACKS)
+        ratio = saver["cpu"] / cheaper
+        print(f"  {size:>9} CPU zolen / cheaper hack {ratio:6.3f} (target <= 0.5)  {verdict(ratio <= 0.5)}")
+    rss = rows[("3840x2160", "zolen")]["rss"]
+    print(f"\nRSS at 3840x2160: {rss:.1f} MB (target <= 110)  {verdict(rss <= 110)}")
+    print(f"\nBytes sent to disk by {args.cycles} cycles (write_bytes - cancelled_write_bytes):")
+    for width, height in SIZES:
+        r = rows[(f"{width}x{height}", "zolen")]
+        share = 100.0 * r["disk"] / r["written"]
+        print(f"  {width}x{height}: {r['disk']} of {r['written']} bitmap bytes written = {share:.3f} % "
+              f"(target < 1 %)  {verdict(share < 1)}")
+    print("\nDisplay cycle in-process (bench/zolen_cycle_pace):")
+    for size, out in pace.items():
+        for line in out.splitlines():
+            print(f"  {size:>9} {line}")
+    first = re.search(r"first light-field frame ([\d.]+) ms", pace["3840x2160"])
+    if first:
+        ms = float(first.group(1))
+        print(f"\nFirst light-field frame at 3840x2160: {ms:.1f} ms (target <= 200)  {verdict(ms <= 200)}")
+    late = [int(n) for n in re.findall(r"(\d+) late", pace["1920x1080"])]
+    print(f"Late frames per whole cycle at 1920x1080: {late} (target 0)  "
+          f"{verdict(bool(late) and max(late) == 0)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
