@@ -50,7 +50,7 @@ double SecondsSinceProcessStart() {
   return static_cast<double>(boot.tv_sec) + boot.tv_nsec / 1e9 - started;
 }
 
-double Ms(platform::x11::PresentPacer::Clock::duration d) {
+double Milliseconds(platform::PresentPacer::Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
@@ -91,7 +91,7 @@ int Run(int cycles, int16_t density, char* program) {
       std::printf("cycle %d: %lld frames, %lld late, longest time between frames %.1f ms "
                   "(frame period %.1f ms)\n",
                   cycle, static_cast<long long>(stats.presents), static_cast<long long>(stats.late),
-                  Ms(stats.longestGap), Ms(pacer.Interval()));
+                  Milliseconds(stats.longestGap), Milliseconds(pacer.Interval()));
     }
     std::fflush(stdout);
     pacer.ResetStats();

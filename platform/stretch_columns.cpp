@@ -1,5 +1,6 @@
 #include "platform/stretch_columns.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/simd_level.h"
@@ -27,6 +28,9 @@ ZOLEN_TARGET_AVX2 void PermuteBlocks8(const uint32_t* in, uint32_t* out, const i
   }
 }
 
+// `Streaming` stores go straight to memory past the caches (`out` 64-byte
+// aligned), for frames too large to stay in them.
+template <bool Streaming>
 ZOLEN_TARGET_AVX512 void PermuteBlocks16(const uint32_t* in, uint32_t* out, const int32_t* column,
                                          size_t blocks) {
   for (size_t b = 0; b < blocks; ++b, column += 16, out += 16) {
@@ -34,9 +38,20 @@ ZOLEN_TARGET_AVX512 void PermuteBlocks16(const uint32_t* in, uint32_t* out, cons
     const __m512i columns = _mm512_loadu_si512(column);
     const __m512i offsets = _mm512_sub_epi32(columns, _mm512_set1_epi32(column[0]));
     // The zero-masking form: the plain one trips a false uninitialised-use warning.
-    _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi32(0xFFFF, offsets, source));
+    const __m512i pixels = _mm512_maskz_permutexvar_epi32(0xFFFF, offsets, source);
+    if constexpr (Streaming)
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(out), pixels);
+    else
+      _mm512_storeu_si512(out, pixels);
   }
 }
+
+ZOLEN_TARGET_AVX512 void StreamCopy(const uint32_t* in, uint32_t* out, size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b, in += 16, out += 16)
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(out), _mm512_loadu_si512(in));
+}
+
+ZOLEN_TARGET_AVX512 void StreamFence() { _mm_sfence(); }
 #endif
 
 size_t BlockWidth(SimdLevel level) {
@@ -71,10 +86,38 @@ void StretchColumns::CopyRow(const uint32_t* in, uint32_t* out) const {
     return;
   }
 #ifdef ZOLEN_SIMD_VERSIONS
-  if (blockWidth_ == 16) PermuteBlocks16(in, out, column_.data(), vectorBlocks_);
+  if (blockWidth_ == 16) PermuteBlocks16<false>(in, out, column_.data(), vectorBlocks_);
   if (blockWidth_ == 8) PermuteBlocks8(in, out, column_.data(), vectorBlocks_);
 #endif
   for (size_t k = vectorBlocks_ * blockWidth_; k < column_.size(); ++k) out[k] = in[column_[k]];
+}
+
+bool StretchColumns::CanStream(const uint32_t* out) {
+  return ActiveSimdLevel() == SimdLevel::Avx512 && reinterpret_cast<uintptr_t>(out) % 64 == 0;
+}
+
+void StretchColumns::StreamRow(const uint32_t* in, uint32_t* out) const {
+#ifdef ZOLEN_SIMD_VERSIONS
+  if (contiguous_) {
+    const size_t blocks = column_.size() / 16;
+    StreamCopy(in + column_.front(), out, blocks);
+    std::memcpy(out + blocks * 16, in + column_.front() + blocks * 16,
+                (column_.size() - blocks * 16) * sizeof(uint32_t));
+    return;
+  }
+  if (blockWidth_ == 16) {
+    PermuteBlocks16<true>(in, out, column_.data(), vectorBlocks_);
+    for (size_t k = vectorBlocks_ * 16; k < column_.size(); ++k) out[k] = in[column_[k]];
+    return;
+  }
+#endif
+  CopyRow(in, out);
+}
+
+void StretchColumns::EndStreaming() {
+#ifdef ZOLEN_SIMD_VERSIONS
+  if (ActiveSimdLevel() == SimdLevel::Avx512) StreamFence();
+#endif
 }
 
 }  // namespace platform

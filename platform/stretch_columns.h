@@ -18,6 +18,12 @@ class StretchColumns {
   std::size_t Count() const { return column_.size(); }
   // Writes Count() pixels to `out` from the source row `in`.
   void CopyRow(const uint32_t* in, uint32_t* out) const;
+  // The same with stores that bypass the caches, for a frame too large to
+  // stay in them, where CanStream(out); EndStreaming() after the last row
+  // makes the pixels visible to other threads and processes.
+  static bool CanStream(const uint32_t* out);
+  void StreamRow(const uint32_t* in, uint32_t* out) const;
+  static void EndStreaming();
 
  private:
   std::vector<int32_t> column_;

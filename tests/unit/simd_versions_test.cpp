@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/simd_level.h"
@@ -77,6 +78,20 @@ TEST_P(SimdVersions, StretchAsTheBaselineDoes) {
     const platform::Surface baseline = With(SimdLevel::Baseline, stretch);
     EXPECT_EQ(With(GetParam(), stretch).pixels(), baseline.pixels())
         << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh << " over " << c.dw << "x" << c.dh;
+  }
+}
+
+TEST_P(SimdVersions, StretchAFrameTooLargeForTheCachesAsTheBaselineDoes) {
+  // 16 MiB of destination: written with stores that bypass the caches.
+  const platform::Surface picture = test_images::Numbered(2048, 2048);
+  for (const auto& [sw, sh] : {std::pair{1023, 2048}, std::pair{2048, 1365}, std::pair{2048, 2048}}) {
+    const auto stretch = [&, sw = sw, sh = sh] {
+      platform::Surface screen(2048, 2048);
+      platform::StretchTransfer(screen, 0, 0, 2048, 2048, picture, 2048 - sw, 2048 - sh, sw, sh);
+      return screen;
+    };
+    const platform::Surface baseline = With(SimdLevel::Baseline, stretch);
+    EXPECT_TRUE(With(GetParam(), stretch).pixels() == baseline.pixels()) << sw << "x" << sh;
   }
 }
 
