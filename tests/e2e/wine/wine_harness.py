@@ -58,6 +58,16 @@ class WinePrefix:
                         "/d", "N", "/f"], env=env, capture_output=True, timeout=120, check=True)
         self.stop_server(env)
 
+    def import_registry(self, text):
+        """Imports `text`, a registry file in regedit's format, into the prefix."""
+        env = _wine_env(os.environ, self.prefix, self.locales, "en")
+        env.pop("DISPLAY", None)
+        registry = self.folder / "import.reg"
+        registry.write_text(text, encoding="utf-16")
+        subprocess.run(["wine", "regedit", "/S", str(registry)], env=env, capture_output=True, timeout=120,
+                       check=True)
+        self.stop_server(env)
+
     def stop_server(self, env=None):
         env = env or _wine_env(os.environ, self.prefix, self.locales, "en")
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60, check=False)
