@@ -44,7 +44,8 @@ void ShowPreview(platform::System& sys, platform::Forms& forms, platform::Handle
   const int32_t style = ui.GetWindowLongA(form->hWnd(), platform::GWL_STYLE);
   Zolen_B::ScratchResult =
       ui.SetWindowLongA(form->hWnd(), platform::GWL_STYLE, style | platform::WS_CHILD);
-  Zolen_B::ScratchResult = ui.SetParent(form->hWnd(), host);
+  const platform::Handle previousParent = ui.SetParent(form->hWnd(), host);
+  Zolen_B::ScratchResult = previousParent;
   // 5.
   form->Move(0, 0, widthTwips, heightTwips);
   // 6. The host's size in pixels.
@@ -52,9 +53,11 @@ void ShowPreview(platform::System& sys, platform::Forms& forms, platform::Handle
   form->Img_Prev().Move(0, 0);
   // 7.
   form->Show();
-  // The window lives only inside its host: with no host there is nothing to
-  // show and no destruction to wait for, so the program ends as it would then.
-  if (ui.IsWindow(host) == 0) form->Unload();
+  // The window lives only inside its host: with no host, the desktop as host or
+  // a host that refused it, there is nothing to show and no destruction to wait
+  // for, so the program ends as it would then.
+  if (ui.IsWindow(host) == 0 || host == ui.GetDesktopWindow() || previousParent == 0)
+    form->Unload();
 }
 
 }  // namespace preview

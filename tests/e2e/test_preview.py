@@ -181,5 +181,15 @@ class PreviewTest(unittest.TestCase):
                     other.terminate()
                     other.wait(10)
 
+class RootHostTest(unittest.TestCase):
+    def test_the_root_window_as_host_ends_the_program_like_a_handle_that_names_no_window(self):
+        # A screen small enough for the twips arithmetic.
+        with harness.XSession(640, 480) as x:
+            root = int(x.run(["xwininfo", "-root"]).split("Window id:")[1].split()[0], 16)
+            preview = x.start(["/p", str(root)], x.program_folder())
+            self.assertEqual(x.wait_exit(preview, 5), 0)
+            self.assertEqual(x.find_windows(PREVIEW_TITLE), [])
+
+
 if __name__ == "__main__":
     unittest.main()

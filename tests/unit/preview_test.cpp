@@ -25,6 +25,7 @@ class LoggingWindowing : public FakeWindowing {
  public:
   std::vector<std::string> log;
   int32_t createdStyle = 0;
+  bool refuseParent = false;
 
   std::unique_ptr<platform::SurfaceWindow> CreateSurfaceWindow(
       const platform::WindowDefinition& definition, platform::WindowEvents events) override {
@@ -47,7 +48,7 @@ class LoggingWindowing : public FakeWindowing {
   }
   platform::Handle SetParent(platform::Handle child, platform::Handle parent) override {
     log.push_back("SetParent " + std::to_string(parent));
-    return FakeWindowing::SetParent(child, parent);
+    return refuseParent ? 0 : FakeWindowing::SetParent(child, parent);
   }
 
  private:
@@ -200,6 +201,24 @@ TEST_F(PreviewTest, AHandleThatNamesNoWindowGivesAnEmptyWindowAndTheProgramEnds)
     EXPECT_EQ(PreviewWindow()->Bounds(), (platform::Rect{0, 0, 0, 0}));
     EXPECT_EQ(ui.log.back(), "Show") << "the steps run all the same";
     EXPECT_EQ(Preview()->Img_Prev().Width(), 0);
+    EXPECT_TRUE(Posted(WmClose())) << "the unload handler ran";
+    EXPECT_TRUE(forms.DropUnloaded()) << "no window of the program is left";
+  }
+}
+
+TEST_F(PreviewTest, AHostThatCannotHoldThePreviewEndsTheProgramLikeNoWindow) {
+  struct Case {
+    const char* what;
+    bool desktop;
+    bool refused;
+  };
+  for (const Case c : {Case{"the desktop", true, false}, Case{"a refused reparent", false, true}}) {
+    SCOPED_TRACE(c.what);
+    forms = {};
+    ui.calls.clear();
+    ui.refuseParent = c.refused;
+    const platform::Handle host = c.desktop ? ui.GetDesktopWindow() : AddHost(152, 112);
+    preview::ShowPreview(sys, forms, host);
     EXPECT_TRUE(Posted(WmClose())) << "the unload handler ran";
     EXPECT_TRUE(forms.DropUnloaded()) << "no window of the program is left";
   }
