@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Zolen: conversion error: %s.\n", e.what());
   } catch (const platform::Failure& e) {
     std::fprintf(stderr, "%s\n", e.what());
+  } catch (const platform::FatalFailure& e) {
+    std::fprintf(stderr, "%s\n", e.what());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Zolen: unexpected error: %s\n", e.what());
   }

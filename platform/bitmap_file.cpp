@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
 
@@ -112,30 +109,8 @@ int64_t RowsPerChunk(int64_t rowBytes) {
   return std::max<int64_t>(1, static_cast<int64_t>(kChunkBytes) / rowBytes);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenBitmap(const std::filesystem::path& path, size_t& size, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = std::filesystem::exists(path, ec) ? "not a regular file" : "the file does not exist";
-    return nullptr;
-  }
-  const uintmax_t fileSize = std::filesystem::file_size(path, ec);
-  if (ec || fileSize > static_cast<uintmax_t>(INT32_MAX)) {
-    error = ec ? "cannot read the file size" : "the file is too large for a bitmap";
-    return nullptr;
-  }
-  File f(OpenFileStream(path, "rb"));
-  if (!f) error = "cannot open the file";
-  size = static_cast<size_t>(fileSize);
-  return f;
-}
-
-bool ReadExactly(std::FILE* f, uint8_t* out, size_t bytes, std::string& error) {
-  if (std::fread(out, 1, bytes, f) == bytes) return true;
+bool ReadExactly(InputFile& f, uint8_t* out, size_t bytes, std::string& error) {
+  if (f.ReadExactly(out, bytes)) return true;
   error = "cannot read the file";
   return false;
 }
@@ -145,7 +120,7 @@ bool Reject(std::string& error, std::string message) {
   return false;
 }
 
-bool DecodeBitmap(std::FILE* f, size_t fileSize, Surface& image, std::string& error) {
+bool DecodeBitmap(InputFile& f, size_t fileSize, Surface& image, std::string& error) {
   if (fileSize < kPixelOffset) return Reject(error, "the file is too short for a bitmap header");
   uint8_t file[kPixelOffset];
   if (!ReadExactly(f, file, kPixelOffset, error)) return false;
@@ -182,7 +157,7 @@ bool DecodeBitmap(std::FILE* f, size_t fileSize, Surface& image, std::string& er
   if (rowBytes * height > static_cast<int64_t>(fileSize - pixelOffset))
     return Reject(error, "the file is truncated: its pixel data is incomplete");
 
-  if (std::fseek(f, static_cast<long>(pixelOffset), SEEK_SET) != 0)
+  if (!f.Seek(pixelOffset))
     return Reject(error, "cannot read the file");
   const int64_t chunkRows = RowsPerChunk(rowBytes);
   uint8_t* chunk = ChunkBuffer(static_cast<size_t>(chunkRows * rowBytes)).data();
@@ -253,7 +228,7 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
     return true;
   };
   try {
-    return WriteFileReplacing(path, content, durability);
+    return WriteFileReplacing(path, content, durability, LinkRule::ReplaceName);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -261,10 +236,9 @@ bool SaveBitmapFile(const Surface& image, const std::filesystem::path& path,
 
 bool LoadBitmapFile(const std::filesystem::path& path, Surface& image, std::string& error) {
   try {
-    size_t size = 0;
-    const File f = OpenBitmap(path, size, error);
+    std::optional<InputFile> f = InputFile::Open(path, Links::Refuse, INT32_MAX, error);
     if (!f) return false;
-    return DecodeBitmap(f.get(), size, image, error);
+    return DecodeBitmap(*f, static_cast<size_t>(f->Size()), image, error);
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the bitmap";
     return false;

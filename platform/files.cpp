@@ -1,34 +1,21 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdint>
 
 #include "platform/ansi_text.h"
-#include "platform/file_descriptor.h"
+#include "platform/failure.h"
+#include "platform/posix_files.h"
 
 namespace platform {
-namespace {
-
-// O_NONBLOCK keeps a named pipe from blocking the open; only regular files are
-// accepted afterwards anyway.
-FileDescriptor OpenRegularForReading(const std::filesystem::path& path) {
-  if (path.empty()) return FileDescriptor(-1);
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return fd;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileDescriptor(-1);
-  return fd;
-}
-
-}  // namespace
 
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::current_path(error);
+  if (error || !executable.is_absolute())
+    throw Failure("Zolen: cannot find the program's folder (/proc/self/exe: " + error.message() +
+                  ").");
   return executable.parent_path();
 }
 
@@ -43,27 +30,50 @@ std::filesystem::path ToFsPath(std::u16string_view path) { return std::filesyste
 
 std::u16string FromFsPath(const std::filesystem::path& path) { return FromUtf8(path.native()); }
 
-bool CanOpenForReading(const std::filesystem::path& path) { return OpenRegularForReading(path).valid(); }
+std::optional<std::u16string> FromFsPathExact(const std::filesystem::path& path) {
+  std::u16string text = FromUtf8(path.native());
+  if (ToUtf8(text) != path.native()) return std::nullopt;
+  return text;
+}
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  FileDescriptor fd = OpenRegularForReading(path);
-  if (!fd.valid()) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || static_cast<std::size_t>(info.st_size) > kMaxReadBytes) {
+bool CanOpenForReading(const std::filesystem::path& path) {
+  return OpenForReading(path, Links::Follow, UINT64_MAX).fd.valid();
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links,
+                                         std::size_t maxBytes) {
+  ReadableFile file = OpenForReading(path, links, maxBytes);
+  if (!file.fd.valid()) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(file.size), '\0');
+  if (!ReadExactly(file.fd.get(), bytes.data(), bytes.size())) return std::nullopt;
+  return bytes;
+}
+
+std::optional<InputFile> InputFile::Open(const std::filesystem::path& path, Links links,
+                                         std::uint64_t maxBytes, std::string& error) {
+  ReadableFile file = OpenForReading(path, links, maxBytes);
+  if (!file.fd.valid()) {
+    error = file.error;
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadBytes) return std::nullopt;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  return bytes;
+  return InputFile(file.fd.Release(), file.size);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_), size_(other.size_) {
+  other.handle_ = -1;
+}
+
+InputFile::~InputFile() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool InputFile::ReadExactly(void* buffer, std::size_t bytes) {
+  return platform::ReadExactly(static_cast<int>(handle_), buffer, bytes);
+}
+
+bool InputFile::Seek(std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(INT64_MAX) &&
+         ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) != -1;
 }
 
 bool DeleteFile(const std::filesystem::path& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }

@@ -3,18 +3,24 @@
 #include <SDL_mixer.h>
 
 #include <charconv>
+#include <cstdint>
+#include <utility>
 
-#include "platform/files.h"
+#include "platform/media/file_rwops.h"
 #include "platform/media/mci_errors.h"
 
 namespace platform::media {
 
 std::variant<std::unique_ptr<MpegVideoDevice>, uint32_t> MpegVideoDevice::Open(
     const std::string& utf8Path, SoundOutput& output) {
-  // Only a regular file: opening a pipe for the decoder would block for ever.
-  if (!CanOpenForReading(utf8Path)) return mci_error::kFileNotFound;
+  // Only a regular file, opened once: a pipe for the decoder would block for
+  // ever. The decoder streams it, so any size will do.
+  ReadableFile file = OpenForReading(utf8Path, Links::Follow, UINT64_MAX);
+  if (!file.fd.valid()) return mci_error::kFileNotFound;
   if (!output.Open()) return mci_error::kHardware;
-  Mix_Music* music = Mix_LoadMUS(utf8Path.c_str());
+  SDL_RWops* source = RWopsOver(std::move(file));
+  if (source == nullptr) return mci_error::kInvalidFile;
+  Mix_Music* music = Mix_LoadMUS_RW(source, 1);
   if (music == nullptr) return mci_error::kInvalidFile;
   return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(music, output));
 }

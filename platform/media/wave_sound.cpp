@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include "platform/media/file_rwops.h"
 #include "platform/multimedia.h"
 
 namespace platform::media {
@@ -17,7 +18,10 @@ int32_t WaveSound::Play(const char* utf8Path, uint32_t flags) {
   Stop();
   if (utf8Path == nullptr) return 1;
   if ((flags & SND_ASYNC) == 0 || !output_.Open()) return 0;
-  chunk_ = Mix_LoadWAV(utf8Path);
+  // Loaded whole: a file beyond the cap is refused like an unreadable one.
+  SDL_RWops* source = RWopsOver(OpenForReading(utf8Path, Links::Follow, kMaxWaveFileBytes));
+  if (source == nullptr) return 0;
+  chunk_ = Mix_LoadWAV_RW(source, 1);
   if (chunk_ == nullptr) return 0;
   const int loops = (flags & SND_LOOP) != 0 ? -1 : 0;
   if (Mix_PlayChannel(kWaveChannel, chunk_, loops) < 0) {

@@ -9,6 +9,10 @@ struct Mix_Chunk;
 
 namespace platform::media {
 
+// The largest wave file played: 128 MiB, over twelve minutes of CD-quality
+// sound. The file is decoded into memory whole.
+inline constexpr std::uint64_t kMaxWaveFileBytes = std::uint64_t{128} << 20;
+
 class WaveSound {
  public:
   explicit WaveSound(SoundOutput& output) : output_(output) {}

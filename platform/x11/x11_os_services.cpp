@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 
 #include "platform/ansi_text.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 
 namespace platform::x11 {
@@ -15,23 +18,39 @@ namespace {
 
 constexpr uint32_t kVersionRecordSize = sizeof(OSVERSIONINFOA);
 
+// A folder as a text of the logic that converts back to exactly its bytes, so
+// that every file the program opens is in that folder. A name that cannot be
+// held so ends the program rather than sending it elsewhere.
+std::u16string FolderText(const std::filesystem::path& folder, const char* what) {
+  std::optional<std::u16string> text = FromFsPathExact(folder);
+  if (!text)
+    throw FatalFailure(std::string("Zolen: the name of ") + what + " \"" + folder.string() +
+                       "\" is not valid UTF-8; use a folder whose path is valid UTF-8.");
+  return *text;
+}
+
 }  // namespace
 
-LinuxOsServices::LinuxOsServices(const std::string& command) : command_(FromUtf8(command)) {}
-
-std::u16string LinuxOsServices::AppPath() const { return FromFsPath(ExecutableFolder()); }
+LinuxOsServices::LinuxOsServices(const std::string& command)
+    : command_(FromUtf8(command)),
+      programFolder_(ExecutableFolder()),
+      appPath_(FolderText(programFolder_, "the program's folder")) {}
 
 const FileFolders& LinuxOsServices::Folders() const {
   if (!folders_)
-    folders_ = ChooseFileFolders(ExecutableFolder(), [](const char* name) -> std::optional<std::string> {
+    folders_ = ChooseFileFolders(programFolder_, [](const char* name) -> std::optional<std::string> {
       const char* value = std::getenv(name);
       return value ? std::optional<std::string>(value) : std::nullopt;
     });
   return *folders_;
 }
 
-std::u16string LinuxOsServices::SettingsFolder() const { return FromFsPath(Folders().settings); }
-std::u16string LinuxOsServices::TemporaryFolder() const { return FromFsPath(Folders().temporary); }
+std::u16string LinuxOsServices::SettingsFolder() const {
+  return FolderText(Folders().settings, "the settings folder");
+}
+std::u16string LinuxOsServices::TemporaryFolder() const {
+  return FolderText(Folders().temporary, "the temporary bitmap's folder");
+}
 
 double LinuxOsServices::SecondsSinceMidnight() const {
   timespec now{};

@@ -1,5 +1,6 @@
 #pragma once
 // The operating-system services on Linux.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ class LinuxOsServices : public OsServices {
   explicit LinuxOsServices(const std::string& command);
 
   std::u16string Command() const override { return command_; }
-  std::u16string AppPath() const override;
+  std::u16string AppPath() const override { return appPath_; }
   std::u16string SettingsFolder() const override;
   std::u16string TemporaryFolder() const override;
   double SecondsSinceMidnight() const override;
@@ -30,6 +31,9 @@ class LinuxOsServices : public OsServices {
   const FileFolders& Folders() const;
 
   std::u16string command_;
+  // The bytes of the folder, as the kernel gave them, and their text.
+  std::filesystem::path programFolder_;
+  std::u16string appPath_;
   // Chosen at the first use, once for the run.
   mutable std::optional<FileFolders> folders_;
   // The flags the program sets; this platform has no system-wide ones.

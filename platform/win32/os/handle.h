@@ -16,6 +16,12 @@ class KernelHandle {
 
   bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  // Gives up ownership: the caller closes the handle.
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   // Closes now and reports whether the close succeeded.
   bool Close() {
     const HANDLE handle = handle_;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +25,18 @@ std::wstring TempPrefix(const std::filesystem::path& target) {
   return L"." + target.filename().native() + L".tmp-";
 }
 
+// Only the names this writer gives: the prefix, a process id, '-' and a count.
+bool IsTempName(const std::wstring& name, const std::wstring& prefix) {
+  if (name.rfind(prefix, 0) != 0) return false;
+  const std::wstring rest = name.substr(prefix.size());
+  const std::size_t dash = rest.find(L'-');
+  const auto digits = [](std::wstring_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  };
+  return dash != std::wstring::npos && digits(std::wstring_view(rest).substr(0, dash)) &&
+         digits(std::wstring_view(rest).substr(dash + 1));
+}
+
 // Removes the temporary files of earlier writes of `target` that never reached
 // their rename. A writer holds its temporary file open without sharing it for
 // deletion, so the file of a live writer cannot be removed and stays.
@@ -32,7 +45,8 @@ void RemoveAbandonedTemps(const std::filesystem::path& folder, const std::filesy
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    if (it->path().filename().native().rfind(prefix, 0) == 0) DeleteFileW(it->path().c_str());
+    if (IsTempName(it->path().filename().native(), prefix) && !it->is_symlink(error))
+      DeleteFileW(it->path().c_str());
   }
 }
 
@@ -97,8 +111,10 @@ bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& 
 
 }  // namespace
 
+// The name itself is replaced whatever the link rule: a link is never written
+// through here.
 bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& write,
-                        Durability durability) {
+                        Durability durability, LinkRule) {
   if (path.empty() || !path.has_filename()) return false;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
 
@@ -117,9 +133,9 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
 }
 
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
-                        Durability durability) {
+                        Durability durability, LinkRule links) {
   return WriteFileReplacing(
-      path, [bytes](const ByteSink& put) { return put(bytes); }, durability);
+      path, [bytes](const ByteSink& put) { return put(bytes); }, durability, links);
 }
 
 }  // namespace platform

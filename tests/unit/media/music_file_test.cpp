@@ -2,15 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "platform/media/mci_errors.h"
+#include "platform/media/wave_sound.h"
 #include "platform/multimedia.h"
 #include "tests/unit/media/media_fixture.h"
+#include "tests/unit/pipe_swapper.h"
 
 namespace media_test {
 namespace {
 
 namespace err = platform::media::mci_error;
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class MusicFileTest : public MediaFixture {
  protected:
@@ -92,6 +104,44 @@ TEST_F(MusicFileTest, WaveLoopsUntilStopped) {
   Wait(0.3);
   EXPECT_LT(Loudness(LastOutput(0.2)), 1.0);
   EXPECT_EQ(media_->PlaySoundA((dir_ / "none.wav").c_str(), 0, platform::SND_ASYNC), 0);
+}
+
+TEST_F(MusicFileTest, ANamedPipeSwappedInForAMusicFileNeverBlocks) {
+  const auto source = dir_ / "source.wav";
+  WriteWaveFile(source, 660.0, 0.05);
+  const std::string bytes = ReadAll(source);
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    std::function<void(const std::filesystem::path&)> start;
+  };
+  const Case cases[] = {
+      {"wave sound", dir_ / "song.wav",
+       [&](const std::filesystem::path& file) {
+         media_->PlaySoundA(file.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP);
+         media_->PlaySoundA(nullptr, 0, 0);
+       }},
+      {"MPEG device", dir_ / "song.mp3",
+       [&](const std::filesystem::path& file) {
+         if (Send("open \"" + file.string() + "\" type MPEGVideo Alias A").code == 0) Send("close A");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int blocked =
+        testing_support::ReadsBlockedByASwappedPipe(c.file, bytes, 400, [&] { c.start(c.file); });
+    EXPECT_EQ(blocked, 0);
+  }
+}
+
+TEST_F(MusicFileTest, AWaveFileAboveTheCapIsRefusedLikeAnUnreadableOne) {
+  const auto wav = dir_ / "long.wav";
+  WriteWaveFile(wav, 660.0, 0.3);
+  std::filesystem::resize_file(wav, platform::media::kMaxWaveFileBytes + 1);
+  EXPECT_EQ(media_->PlaySoundA(wav.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP), 0);
+  std::filesystem::resize_file(wav, platform::media::kMaxWaveFileBytes);
+  EXPECT_EQ(media_->PlaySoundA(wav.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP), 1);
+  EXPECT_EQ(media_->PlaySoundA(nullptr, 0, 0), 1);
 }
 
 using NoOutputTest = MediaFixture;

@@ -1,0 +1,14 @@
+#pragma once
+// SDL reads a music file through the descriptor it was opened and checked
+// with, never through its name again.
+#include <SDL_rwops.h>
+
+#include "platform/posix_files.h"
+
+namespace platform::media {
+
+// A read-only SDL_RWops that owns `file`'s descriptor and closes it with
+// SDL_RWclose; null when SDL cannot make one (the descriptor is closed then).
+SDL_RWops* RWopsOver(ReadableFile file);
+
+}  // namespace platform::media
