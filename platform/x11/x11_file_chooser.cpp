@@ -32,7 +32,7 @@ void UseJapaneseLabels() {
   Fl_File_Chooser::new_directory_tooltip = "新しいフォルダを作る";
   Fl_File_Chooser::preview_label = "プレビュー";
   Fl_File_Chooser::save_label = "保存";
-  Fl_File_Chooser::show_label = "ファイルの種類:";
+  Fl_File_Chooser::show_label = "種類:";
   Fl_File_Chooser::hidden_label = "隠しファイルを表示";
   fl_ok = "OK";
   fl_cancel = "キャンセル";
