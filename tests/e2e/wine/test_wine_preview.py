@@ -54,7 +54,8 @@ class WinePreview(unittest.TestCase):
             folder = x.program_folder()
             host = x.start_program(host_program(), ["host", "200", "150", str(HOST_LIFE)], "host")
             handle = self.host_handle(x, "host")
-            preview = x.start(["/p", handle], folder)
+            # The form the control panel uses: the handle after a colon.
+            preview = x.start([f"/p:{handle}"], folder)
             self.assertEqual(x.wait_exit(host, HOST_LIFE + 30), 0, x.log("host"))
             self.assertEqual(self.children(x, "host"), [(PREVIEW_TITLE, "1", "0", "0", "200", "150")],
                              x.log("host", "out"))

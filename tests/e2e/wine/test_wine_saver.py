@@ -58,7 +58,7 @@ class WineSaver(unittest.TestCase):
 
     def test_a_click_ends_it_and_a_second_start_ends_at_once(self):
         folder = self.x.program_folder({"描画密度": 6})
-        saver = self.x.start(["/s"], folder)
+        saver = self.x.start(["-S"], folder)
         harness.wait_until(lambda: is_entry_frame(self.x.screenshot()), STARTUP, "a light field", 0.05)
         second = self.x.start(["/s"], folder, name="second")
         self.assertEqual(self.x.wait_exit(second, ENDING), 0, self.x.log("second"))
