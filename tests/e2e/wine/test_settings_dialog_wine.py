@@ -85,6 +85,12 @@ FONT_REGISTRY = "\r\n".join([
     f'"Tahoma"=hex(7):{_LINK}', f'"Tahoma Bold"=hex(7):{_LINK}', "", ""])
 
 
+# The screen's resolution Wine reports, in dots per inch.
+LOG_PIXELS = "\r\n".join([
+    "Windows Registry Editor Version 5.00", "", r"[HKEY_CURRENT_USER\Control Panel\Desktop]",
+    '"LogPixels"=dword:{:08x}', "", ""])
+
+
 class WineSettingsDialogTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -104,28 +110,28 @@ class WineSettingsDialogTest(unittest.TestCase):
 
     # -- helpers -----------------------------------------------------------
 
-    def open_dialog(self, values, name="zolen"):
+    def open_dialog(self, values, name="zolen", client=CLIENT):
         """Starts /c with `values` in key order; returns (process, folder, window, client origin)."""
         x = self.x
         folder = x.program_folder(list(zip(dialog.KEYS, values)))
         proc = x.start(["/c"], folder, name)
         window = harness.wait_until(lambda: dialog.dialog_windows(x), 60, "the settings dialog")[0]
-        origin = self.client_origin(window)
-        harness.wait_until(lambda: self.panel_painted(origin), 20, "the dialog to paint")
+        origin = self.client_origin(window, client)
+        harness.wait_until(lambda: self.panel_painted(origin, client), 20, "the dialog to paint")
         return proc, folder, window, origin
 
-    def client_origin(self, window):
+    def client_origin(self, window, client=CLIENT):
         """Wine draws the frame inside its X window: the client area is its lower middle part."""
         info = self.x.window_info(window)
-        border = (info["width"] - CLIENT[0]) // 2
-        return info["x"] + border, info["y"] + info["height"] - CLIENT[1] - border
+        border = (info["width"] - client[0]) // 2
+        return info["x"] + border, info["y"] + info["height"] - client[1] - border
 
-    def panel_painted(self, origin):
+    def panel_painted(self, origin, client=CLIENT):
         shot = self.x.screenshot()
         corners = [shot.pixel(origin[0], origin[1]), shot.pixel(origin[0] + 1, origin[1] + 1),
-                   shot.pixel(origin[0] + CLIENT[0] - 1, origin[1] + CLIENT[1] - 1)]
+                   shot.pixel(origin[0] + client[0] - 1, origin[1] + client[1] - 1)]
         return corners == [(128, 128, 128), (64, 64, 64), (255, 255, 255)] and len(
-            shot.region(origin[0], origin[1], *CLIENT).colours()) > 200
+            shot.region(origin[0], origin[1], *client).colours()) > 200
 
     def client_shot(self, origin):
         return self.x.screenshot().region(origin[0], origin[1], *CLIENT)
@@ -225,6 +231,27 @@ class WineSettingsDialogTest(unittest.TestCase):
             region = TEXT_REGIONS[name]
             self.assertGreater(dark_pixels(wine, region), 8, f"no text {name} in the Windows dialog")
             self.assertGreater(dark_pixels(linux, region), 8, f"no text {name} in the Linux dialog")
+
+    def test_at_144_dots_per_inch_the_whole_dialog_is_half_as_large_again(self):
+        x = self.x
+        self.wine.import_registry(LOG_PIXELS.format(144))
+        self.addCleanup(self.wine.import_registry, LOG_PIXELS.format(96))
+        # 6375 x 3435 twips at 10 twips to the pixel, halves to even.
+        client = (638, 344)
+        proc, folder, window, origin = self.open_dialog([0, 0, "", 6], client=client)
+        info = x.window_info(window)
+        self.assertAlmostEqual(info["x"] + info["width"] / 2, SCREEN[0] / 2, delta=1)
+        self.assertAlmostEqual(info["y"] + info["height"] / 2, SCREEN[1] / 2, delta=1)
+        x.xdotool("mousemove", 5, 5)
+        time.sleep(0.5)
+        shot = x.screenshot()
+        self.keep(shot.region(info["x"], info["y"], info["width"], info["height"]), "settings_dialog_wine_144dpi")
+        scaled = lambda p: (p[0] * 3 // 2, p[1] * 3 // 2)  # noqa: E731
+        # The set mark, grown with the layout, lies where the layout puts it.
+        mark = shot.pixel(origin[0] + scaled(dialog.MARKS[0])[0], origin[1] + scaled(dialog.MARKS[0])[1])
+        self.assertGreater(mark[2] - mark[0], 60)
+        self.click(origin, scaled(dialog.CANCEL))
+        self.assertEqual(x.wait_exit(proc, 20), 0)
 
     def test_clicks_change_the_settings_and_save_writes_cp932(self):
         x = self.x
