@@ -9,8 +9,13 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ZOLEN_SIMD_VERSIONS 1
 #define ZOLEN_TARGET_AVX2 __attribute__((target("avx2"), flatten))
+#if defined(__clang__)
+#define ZOLEN_TARGET_AVX512 \
+  __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"), min_vector_width(512), flatten))
+#else
 #define ZOLEN_TARGET_AVX512 \
   __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw,prefer-vector-width=512"), flatten))
+#endif
 #endif
 
 namespace platform {
