@@ -44,6 +44,9 @@ SIZES = [(1920, 1080), (3840, 2160)]
 HACKS = ["distort", "ripples"]
 HACK_FOLDER = Path("/usr/libexec/xscreensaver")
 WARM_UP = 2.0
+# A replacement is followed at once by the removal of the old file; the next
+# write starts seconds later, after the next image is drawn.
+SETTLE = 0.3
 
 
 def status_kib(pid, key):
@@ -96,11 +99,13 @@ class CycleWatch:
             return None
 
     def wait_for_next(self, timeout):
+        """Returns a moment after the next replacement, once the old file is gone too."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             inode = self._inode()
             if inode is not None and inode != self.inode:
                 self.inode = inode
+                time.sleep(SETTLE)
                 return
             time.sleep(0.005)
         raise SystemExit(f"no new {self.path.name} within {timeout} s")
