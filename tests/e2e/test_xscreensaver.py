@@ -95,8 +95,9 @@ class UnderTheDaemon(unittest.TestCase):
         if not shutil.which("xscreensaver") or not shutil.which("setpriv"):
             raise unittest.SkipTest("xscreensaver or setpriv is missing")
         self.user = _unprivileged_user()
-        self.x = self.enterContext(harness.XSession(640, 480))
-        self.x.show_desktop(harness.test_pattern(640, 480))
+        # Large enough for the whole settings window, preview included.
+        self.x = self.enterContext(harness.XSession(1024, 768))
+        self.x.show_desktop(harness.test_pattern(1024, 768))
         os.chmod(self.x.tmp, 0o711)  # the user reaches its own folders inside
         self.home = self.x.tmp / "home"
         self.home.mkdir()
@@ -127,9 +128,12 @@ class UnderTheDaemon(unittest.TestCase):
                 pass
         return found
 
-    def test_activate_shows_light_fields_and_deactivate_ends_the_program(self):
+    def start_daemon(self):
         self.x.spawn(self.as_user(["xscreensaver", "-no-splash"]), "xscreensaver", cwd="/")
         harness.wait_until(lambda: self.command("-time") == 0, 20, "the daemon to answer", 0.2)
+
+    def test_activate_shows_light_fields_and_deactivate_ends_the_program(self):
+        self.start_daemon()
         self.assertEqual(self.command("-activate"), 0)
         shot = harness.wait_until(lambda: (lambda s: is_entry_frame(s) and s)(self.x.screenshot()), 30,
                                   "light fields on the blanked screen", 0.05)
@@ -145,6 +149,20 @@ class UnderTheDaemon(unittest.TestCase):
         harness.wait_until(lambda: not self.savers(), 10, "the program to end")
         self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [harness.BINARY_NAME],
                          "something was left in the program's folder")
+
+    def test_the_settings_preview_shows_light_fields_and_ends_with_the_settings(self):
+        self.start_daemon()
+        settings = self.x.spawn(self.as_user(["xscreensaver-settings"]), "settings", cwd="/")
+        window = harness.wait_until(lambda: self.x.viewable_windows(harness.SAVER_TITLE), 30,
+                                    "the saver inside the settings' preview")[0]
+        info = self.x.window_info(window)
+        self.assertLess(info["width"], self.x.width, "the preview is drawn at the preview's size")
+        harness.wait_until(
+            lambda: light_field_in(self.x.screenshot(), info["x"], info["y"], info["width"], info["height"]),
+            20, "a light field in the preview", 0.05)
+        settings.terminate()
+        harness.wait_until(lambda: not self.savers(), 10, "the preview to end with the settings")
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [harness.BINARY_NAME])
 
 
 if __name__ == "__main__":
