@@ -74,6 +74,15 @@ class Input(SaverTestCase):
         self.assertIsNone(holder.poll())
 
 
+class InputUnderAWindowManager(Input):
+    """The same, with openbox managing the other client's window and the focus."""
+
+    def setUp(self):
+        self.x = self.enterContext(harness.XSession(self.width, self.height, window_manager=True))
+        self.desktop = harness.test_pattern(self.width, self.height)
+        self.x.show_desktop(self.desktop)
+
+
 class RacingStarts(SaverTestCase):
     def test_ten_starts_at_once_give_one_saver(self):
         folder = self.x.program_folder({"描画密度": 6})
