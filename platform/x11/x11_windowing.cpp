@@ -34,10 +34,6 @@ constexpr char kInstanceSelection[] = "_ZOLEN_INSTANCE";
 // How often a saver that waits for another client's grab tries again while idle.
 constexpr int64_t kInputRetryMs = 50;
 
-// The toolkit reads events too (while it waits, or in a modal loop of its
-// own); those of our windows come back through this instance.
-X11Windowing* instance = nullptr;
-
 Window ToWindow(Handle hwnd) { return hwnd > 0 ? static_cast<Window>(hwnd) : 0; }
 
 uint64_t MonotonicMs() {
@@ -81,8 +77,7 @@ X11Windowing::X11Windowing(Connection connection)
       invisibleCursor_(MakeInvisibleCursor(connection)),
       timers_(MonotonicMs) {
   XSetGraphicsExposures(connection_.display, gc_, False);
-  instance = this;
-  Fl::add_handler(ToolkitEvent);
+  Fl::add_system_handler(ToolkitEvent, this);
   if (connection_.randrEventBase >= 0)
     XRRSelectInput(connection_.display, connection_.root, RRScreenChangeNotifyMask);
   // The toolkit's own loops (a modal dialog) wait for the signals too.
@@ -92,8 +87,7 @@ X11Windowing::X11Windowing(Connection connection)
 X11Windowing::~X11Windowing() {
   if (claimWindow_) XDestroyWindow(connection_.display, claimWindow_);
   if (endSignals_.fd() >= 0) Fl::remove_fd(endSignals_.fd());
-  Fl::remove_handler(ToolkitEvent);
-  instance = nullptr;
+  Fl::remove_system_handler(ToolkitEvent);
   XFreeCursor(connection_.display, invisibleCursor_);
   XFreeGC(connection_.display, gc_);
   XSync(connection_.display, False);
@@ -418,9 +412,14 @@ Bool X11Windowing::IsOurs(Display*, XEvent* event, XPointer self) {
   return reinterpret_cast<const X11Windowing*>(self)->Concerns(*event) ? True : False;
 }
 
-int X11Windowing::ToolkitEvent(int) {
-  if (!instance || !fl_xevent || !instance->Concerns(*fl_xevent)) return 0;
-  instance->Dispatch(*fl_xevent);
+// Called for every event the toolkit reads, before it handles the event: one
+// of ours never reaches the toolkit, which would drop the going of a window it
+// does not know.
+int X11Windowing::ToolkitEvent(void* event, void* self) {
+  auto* windowing = static_cast<X11Windowing*>(self);
+  const XEvent& xevent = *static_cast<const XEvent*>(event);
+  if (!windowing->Concerns(xevent)) return 0;
+  windowing->Dispatch(xevent);
   return 1;
 }
 

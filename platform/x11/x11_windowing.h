@@ -76,7 +76,7 @@ class X11Windowing : public Windowing {
   // A signal asked the program to end: the windows that can close are asked
   // to; without one the program ends at once.
   void ServeEndSignals();
-  static int ToolkitEvent(int event);
+  static int ToolkitEvent(void* event, void* self);
   static Bool IsOurs(Display* display, XEvent* event, XPointer self);
   static void EndSignalReadable(int fd, void* self);
 
