@@ -92,6 +92,13 @@ void DialogWindow::Show() {
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
+  // The keyboard goes to the first control that takes typing: the combo box while it is enabled.
+  for (DialogControl* control : form_.controls)
+    if (auto it = children_.find(control);
+        it != children_.end() && control->GetKind() == DialogControl::Kind::ComboBox && control->Enabled()) {
+      SetFocus(it->second);
+      break;
+    }
 }
 
 void DialogWindow::Destroy() {

@@ -271,19 +271,21 @@ class WineSettingsDialogTest(unittest.TestCase):
         x.xdotool("type", "12")
         self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 12", "", " 8"]))
 
-    def test_the_combo_box_list_gives_its_item_and_the_arrows_stop_at_the_ends(self):
+    def test_the_combo_box_has_the_keyboard_its_list_gives_its_item_and_the_arrows_stop_at_the_ends(self):
         x = self.x
         proc, folder, window, origin = self.open_dialog([1, 3, "", 9])
+        # The combo box has the keyboard from the start, its text selected.
+        x.xdotool("type", "7")
         for _ in range(3):
             self.click(origin, dialog.ARROW_UP)
             time.sleep(0.2)
-        # The drop-down arrow opens the list at the shown item, 3; the item above it is taken.
+        # The drop-down arrow opens the list at the shown item, 7; the item above it is taken.
         arrow = inside(92 + 33, 52 + 10)
         self.click(origin, arrow)
         time.sleep(0.5)
         x.xdotool("key", "Up", "Return")
         time.sleep(0.3)
-        self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 2", "", " 10"]))
+        self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 6", "", " 10"]))
 
     def test_the_hand_shows_over_exactly_the_clickable_controls(self):
         x = self.x
