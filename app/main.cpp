@@ -5,20 +5,14 @@
 #include <exception>
 #include <memory>
 
+#include "app/serve_program.h"
 #include "platform/failure.h"
-#include "platform/forms.h"
-#include "platform/gdi.h"
 #include "platform/media/media_backend.h"
 #include "platform/numbers.h"
-#include "platform/random.h"
-#include "platform/system.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_dialog_toolkit.h"
-#include "startup/main.h"
 
 namespace {
-
-constexpr int kEventWaitMs = 1000;
 
 int Run(int argc, char** argv) {
   const platform::x11::Invocation invocation =
@@ -27,14 +21,7 @@ int Run(int argc, char** argv) {
   std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing(invocation);
   std::unique_ptr<platform::Multimedia> media = platform::media::MakeMultimedia();
   std::unique_ptr<platform::DialogToolkit> dialogs = platform::x11::MakeDialogToolkit(*ui);
-  platform::Gdi gdi;
-  platform::Random random([&os] { return os->SecondsSinceMidnight(); });
-  platform::System sys{*ui, *os, *media, gdi, random, *dialogs};
-
-  platform::Forms forms;
-  Zolen_B::Main(sys, forms);
-  while (!forms.DropUnloaded()) ui->WaitEvents(kEventWaitMs);
-  return 0;
+  return ServeProgram(*ui, *os, *media, *dialogs);
 }
 
 }  // namespace

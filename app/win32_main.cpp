@@ -6,33 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "app/serve_program.h"
 #include "platform/ansi_text.h"
 #include "platform/failure.h"
-#include "platform/forms.h"
-#include "platform/gdi.h"
 #include "platform/numbers.h"
-#include "platform/random.h"
-#include "platform/system.h"
 #include "platform/win32/win32_backend.h"
-#include "startup/main.h"
 
 namespace {
-
-constexpr int kEventWaitMs = 1000;
 
 int Run() {
   std::unique_ptr<platform::OsServices> os = platform::win32::MakeOsServices();
   std::unique_ptr<platform::Windowing> ui = platform::win32::OpenWindowing();
   std::unique_ptr<platform::Multimedia> media = platform::win32::MakeMultimedia();
   std::unique_ptr<platform::DialogToolkit> dialogs = platform::win32::MakeDialogToolkit(*ui);
-  platform::Gdi gdi;
-  platform::Random random([&os] { return os->SecondsSinceMidnight(); });
-  platform::System sys{*ui, *os, *media, gdi, random, *dialogs};
-
-  platform::Forms forms;
-  Zolen_B::Main(sys, forms);
-  while (!forms.DropUnloaded()) ui->WaitEvents(kEventWaitMs);
-  return 0;
+  return ServeProgram(*ui, *os, *media, *dialogs);
 }
 
 // A GUI program has no console: the message goes to a message box.
@@ -50,6 +37,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } catch (const platform::ConversionError& e) {
     return Report(std::string("Conversion error: ") + e.what() + ".");
   } catch (const platform::Failure& e) {
+    return Report(e.what());
+  } catch (const platform::FatalFailure& e) {
     return Report(e.what());
   } catch (const std::exception& e) {
     return Report(std::string("Unexpected error: ") + e.what());
