@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -26,7 +27,10 @@ using Values = std::array<std::u16string, 4>;
 constexpr std::array<const char16_t*, 4> kKeys = {Zolen_B::kKeyBgmKind, Zolen_B::kKeyBgmRepeat,
                                                    Zolen_B::kKeyBgmFile, Zolen_B::kKeyDensity};
 constexpr int kKills = 200;
-constexpr int kMaxDelayUs = 5000;
+// Kills come at random within a span that starts here and follows how long a
+// write takes on this machine now (a loaded disk makes each fsync slower).
+constexpr double kFirstSpanUs = 5000;
+constexpr double kLongestSpanUs = 1e6;
 
 // The value of key `k` in round `round` of writer number `writer`: each is
 // unique, and the music path's length changes from round to round so that the
@@ -96,13 +100,14 @@ TEST(InterruptedSave, AKilledWriterLeavesTheSettingsFileOfSomeWholeNumberOfWrite
   }
 
   std::mt19937 random(20261220);
-  std::uniform_int_distribution<int> delay(0, kMaxDelayUs);
+  double spanUs = kFirstSpanUs;
   int changed = 0;
   for (int writer = 1; writer <= kKills; ++writer) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) WriteForEver(writer, path);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    std::uniform_real_distribution<double> delayUs(0, spanUs);
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(delayUs(random))));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -120,7 +125,11 @@ TEST(InterruptedSave, AKilledWriterLeavesTheSettingsFileOfSomeWholeNumberOfWrite
                        << testing_support::ReadBytes(folder / "Zolen.ini");
     ASSERT_EQ(testing_support::ReadBytes(folder / "Zolen.ini"), FileBytes(*state))
         << "writer " << writer << " left a torn file";
-    changed += *state != before;
+    const bool wrote = *state != before;
+    changed += wrote;
+    // Wider after a writer killed before its first write, narrower after one
+    // that wrote: most kills then fall among the writes.
+    spanUs = wrote ? std::max(kFirstSpanUs, spanUs * 0.9) : std::min(kLongestSpanUs, spanUs * 1.25);
     before = *state;
   }
   EXPECT_GT(changed, kKills / 4) << "most writers were killed before their first write";
