@@ -39,15 +39,24 @@ class IdleDaemon(unittest.TestCase):
             done = subprocess.run(["xautolock", "-locknow"], env=x.env, capture_output=True, timeout=10)
             return done.returncode == 0
 
-        # -locknow reaches the daemon only once it has announced itself on the display.
-        harness.wait_until(lock_now, 15, "xautolock to accept -locknow", 0.2)
-        harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 15, "the saver window")
-        self.assertEqual(len(processes_running(binary)), 1)
+        def saver_started():
+            try:
+                harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 5, "the saver window")
+                return True
+            except AssertionError:
+                return False
+
+        # -locknow reaches the daemon only once it has announced itself on the
+        # display, and one sent while it is still settling may go unanswered:
+        # it is sent again until the saver shows (a second saver would end at once).
+        harness.wait_until(lambda: lock_now() and saver_started(), 30, "xautolock to start the saver", 0.2)
+        harness.wait_until(lambda: len(processes_running(binary)) == 1, 5, "a single saver")
         harness.wait_until(lambda: is_entry_frame(x.screenshot()), 20, "a light field on screen", 0.02)
 
         x.xdotool("key", "Escape")
         harness.wait_until(lambda: not processes_running(binary), 10, "the saver to end")
-        self.assertEqual(x.find_windows(harness.SAVER_TITLE), [])
+        # The server forgets the window once it has handled the closed connection.
+        harness.wait_until(lambda: x.find_windows(harness.SAVER_TITLE) == [], 2, "the saver window to go")
         self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
         self.assertIsNone(daemon.poll(), "xautolock should outlive the saver")
 
