@@ -1,14 +1,12 @@
 #pragma once
 // Where the settings file and the temporary bitmap live. A copy of the program
 // in a folder it can write keeps both beside itself. An installed copy, whose
-// folder it cannot write, keeps the settings in the user's configuration folder
-// and the bitmap in a private folder of the user's runtime (or cache) folder.
-// Where none of these can be had, both stay in the program's folder, where
-// saving then fails as it would there.
+// folder it cannot write, keeps them in folders of the user that the platform
+// names. Where the user's folder for one of them cannot be had, that one stays
+// in the program's folder, where saving then fails as it would there.
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
 
 namespace platform {
 
@@ -17,12 +15,17 @@ struct FileFolders {
   std::filesystem::path temporary;
 };
 
-// `environment` gives a variable's value, or nullopt when it is unset.
-using Environment = std::function<std::optional<std::string>(const char* name)>;
-
-inline constexpr char kUserFolderName[] = "zolen";
+// What a platform knows of its folders.
+struct UserFolderRules {
+  // True when the program can make its files in `folder`.
+  std::function<bool(const std::filesystem::path& folder)> writable;
+  // The user's folder for the settings and the one for the bitmap, made ready
+  // for use; nullopt when it cannot be had.
+  std::function<std::optional<std::filesystem::path>()> settings;
+  std::function<std::optional<std::filesystem::path>()> temporary;
+};
 
 FileFolders ChooseFileFolders(const std::filesystem::path& programFolder,
-                              const Environment& environment);
+                              const UserFolderRules& rules);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/files.h"
+#include "platform/win32/os/app_data_folders.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/windows_api.h"
 
@@ -26,6 +27,14 @@ Win32OsServices::Win32OsServices() {
 }
 
 std::u16string Win32OsServices::AppPath() const { return FromFsPath(ExecutableFolder()); }
+
+const FileFolders& Win32OsServices::Folders() const {
+  if (!folders_) folders_ = ChooseFileFolders(ExecutableFolder(), KnownAppDataFolders());
+  return *folders_;
+}
+
+std::u16string Win32OsServices::SettingsFolder() const { return FromFsPath(Folders().settings); }
+std::u16string Win32OsServices::TemporaryFolder() const { return FromFsPath(Folders().temporary); }
 
 double Win32OsServices::SecondsSinceMidnight() const {
   SYSTEMTIME now{};

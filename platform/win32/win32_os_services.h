@@ -1,8 +1,10 @@
 #pragma once
 // The operating-system services on Windows: the real version query, system
-// parameters and command line.
+// parameters, command line and the folders of the program's files.
+#include <optional>
 #include <string>
 
+#include "platform/file_folders.h"
 #include "platform/os_services.h"
 
 namespace platform::win32 {
@@ -13,6 +15,8 @@ class Win32OsServices : public OsServices {
 
   std::u16string Command() const override { return command_; }
   std::u16string AppPath() const override;
+  std::u16string SettingsFolder() const override;
+  std::u16string TemporaryFolder() const override;
   double SecondsSinceMidnight() const override;
   int32_t GetVersionExA(OSVERSIONINFOA& info) override;
   int32_t PwdChangePasswordA(const std::string& registryKey, Handle parent, int32_t reserved1,
@@ -22,7 +26,11 @@ class Win32OsServices : public OsServices {
                                 uint32_t winIni) override;
 
  private:
+  const FileFolders& Folders() const;
+
   std::u16string command_;
+  // Chosen at the first use, once for the run.
+  mutable std::optional<FileFolders> folders_;
 };
 
 // The command line after the program's own name, as Windows passes it: the

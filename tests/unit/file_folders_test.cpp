@@ -1,5 +1,5 @@
 // Where the settings file and the temporary bitmap go, by what can be written.
-#include "platform/file_folders.h"
+#include "platform/xdg_folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,8 +3,9 @@ display: it opens centred with the stored settings, looks like the Linux
 program's dialog (its pictures pixel for pixel, its texts up to the font
 rasteriser), its marks, arrows, buttons and combo box work with real clicks,
 the hand shows over exactly the clickable controls, "設定" writes the settings
-file in CP932, "ｷｬﾝｾﾙ" and the close box leave it alone, and a second start
-ends at once while the dialog is open.
+file in CP932, "ｷｬﾝｾﾙ" and the close box leave it alone, a second start
+ends at once while the dialog is open, and a copy in a folder it cannot write
+saves into %APPDATA%\\Zolen and runs the saver with those settings.
 
 The prefix names the dialog's font after IPA P Gothic (the Linux program's
 fallback) and links Wine's own user-interface font to it, so that both
@@ -18,6 +19,7 @@ differ, the text regions shaded).
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -27,6 +29,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 import test_settings_dialog as dialog  # noqa: E402
+import test_saver as saver_test  # noqa: E402
 import test_settings_dialog_desktop as desktop  # noqa: E402
 import wine_harness  # noqa: E402
 import xprobe  # noqa: E402
@@ -112,8 +115,12 @@ class WineSettingsDialogTest(unittest.TestCase):
 
     def open_dialog(self, values, name="zolen", client=CLIENT):
         """Starts /c with `values` in key order; returns (process, folder, window, client origin)."""
+        folder = self.x.program_folder(list(zip(dialog.KEYS, values)))
+        return self.start_dialog(folder, name, client)
+
+    def start_dialog(self, folder, name="zolen", client=CLIENT):
+        """Starts /c from `folder`; returns (process, folder, window, client origin)."""
         x = self.x
-        folder = x.program_folder(list(zip(dialog.KEYS, values)))
         proc = x.start(["/c"], folder, name)
         window = harness.wait_until(lambda: dialog.dialog_windows(x), 60, "the settings dialog")[0]
         origin = self.client_origin(window, client)
@@ -444,6 +451,38 @@ class WineSettingsDialogTest(unittest.TestCase):
         self.assertIsNone(proc.poll())
         self.click(origin, dialog.CANCEL)
         self.assertEqual(x.wait_exit(proc, 20), 0)
+
+    def app_data(self, which):
+        """The prefix user's %APPDATA% ("Roaming") or %LOCALAPPDATA% ("Local") folder."""
+        return next(self.wine.prefix.glob("drive_c/users/*/AppData")) / which
+
+    def test_in_a_folder_it_cannot_write_the_settings_go_to_app_data_and_the_saver_uses_them(self):
+        # C:\Windows, where users put screen savers, is such a folder for a normal user.
+        x = self.x
+        folder = x.program_folder()
+        x.make_unwritable(folder)
+        settings = self.app_data("Roaming") / "Zolen"
+        temporary = self.app_data("Local") / "Zolen"
+        for made in (settings, temporary):
+            self.addCleanup(shutil.rmtree, made, True)
+        proc, _, _, origin = self.start_dialog(folder)
+        self.click(origin, dialog.ARROW_UP)
+        self.click(origin, dialog.SAVE)
+        self.assertEqual(x.wait_exit(proc, 20), 0, x.log("zolen"))
+        self.assertEqual((settings / harness.SETTINGS_NAME).read_bytes(),
+                         dialog.ini_bytes([" 0", " 0", "", " 7"]))
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.BINARY_NAME])
+
+        saver = x.start(["/s"], folder, "saver")
+        harness.wait_until(lambda: saver.poll() is not None or saver_test.is_entry_frame(x.screenshot(), 7),
+                           60, "a light field of 7-pixel cells", 0.05)
+        self.assertIsNone(saver.poll(), x.log("saver"))
+        harness.wait_until(lambda: (temporary / harness.TEMPORARY_BITMAP).exists(), 20,
+                           "the temporary bitmap in %LOCALAPPDATA%\\Zolen")
+        x.xdotool("key", "a")
+        self.assertEqual(x.wait_exit(saver, 15), 0, x.log("saver"))
+        self.assertFalse((temporary / harness.TEMPORARY_BITMAP).exists(), "the temporary bitmap is left")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.BINARY_NAME])
 
 
 if __name__ == "__main__":
