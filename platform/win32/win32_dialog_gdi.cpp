@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dialog_drawing.h"
+#include "platform/win32/win32_dib.h"
 
 namespace platform::win32 {
 
@@ -44,13 +45,7 @@ bool FaceInstalled(const std::u16string& face) {
 }
 
 ::HBITMAP ColourBitmap(const Surface& picture, const std::vector<uint8_t>* opaque) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture.width();
-  info.bmiHeader.biHeight = -picture.height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownDibInfo(picture.width(), picture.height());
   void* bits = nullptr;
   ::HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return nullptr;

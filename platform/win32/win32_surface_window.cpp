@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_dib.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_windowing.h"
 
@@ -25,17 +26,6 @@ void RegisterClassOnce(HINSTANCE instance) {
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;
-}
-
-BITMAPINFO TopDownInfo(int32_t width, int32_t height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
 }
 
 float X(LPARAM lParam) { return static_cast<float>(GET_X_LPARAM(lParam)); }
@@ -119,7 +109,7 @@ void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
 
 void Win32SurfaceWindow::Paint(::HDC dc) const {
   if (frame_.empty()) return;
-  const BITMAPINFO info = TopDownInfo(frame_.width(), frame_.height());
+  const BITMAPINFO info = TopDownDibInfo(frame_.width(), frame_.height());
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame_.width()), static_cast<DWORD>(frame_.height()),
                     0, 0, 0, static_cast<UINT>(frame_.height()), frame_.pixels().data(), &info,
                     DIB_RGB_COLORS);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/win32/win32_dib.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_surface_window.h"
 
@@ -178,13 +179,7 @@ bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
   }
   Surface captured(width, height);
   if (ok) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDibInfo(width, height);
     ok = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), captured.pixels().data(), &info,
                    DIB_RGB_COLORS) == height;
   }
