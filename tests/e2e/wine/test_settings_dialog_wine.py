@@ -94,18 +94,14 @@ LOG_PIXELS = "\r\n".join([
     '"LogPixels"=dword:{:08x}', "", ""])
 
 
-class WineSettingsDialogTest(unittest.TestCase):
+class WineSettingsDialogTest(wine_harness.PrefixTestCase):
     @classmethod
     def setUpClass(cls):
         binary = os.environ.get("ZOLEN_BINARY", "")
         if not binary.endswith(".scr") or not Path(binary).is_file():
             raise unittest.SkipTest("ZOLEN_BINARY does not name the built Windows Zolen.scr")
-        cls.wine = wine_harness.WinePrefix()
+        super().setUpClass()
         cls.wine.import_registry(FONT_REGISTRY)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.close()
 
     def setUp(self):
         # A Japanese system, as the program's users have.

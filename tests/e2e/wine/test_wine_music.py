@@ -20,15 +20,7 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-class WineMusic(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.wine = wine_harness.WinePrefix()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.close()
-
+class WineMusic(wine_harness.PrefixTestCase):
     def saver(self, x, music_file):
         folder = x.program_folder({"BGM区分": 2, "BGMﾘﾋﾟｰﾄ": 0, "BGMﾌｧｲﾙ": windows_path(music_file)})
         proc = x.start(["/S"], folder)

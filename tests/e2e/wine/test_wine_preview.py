@@ -32,15 +32,7 @@ def host_program():
     return path
 
 
-class WinePreview(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.wine = wine_harness.WinePrefix()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.close()
-
+class WinePreview(wine_harness.PrefixTestCase):
     def host_handle(self, x, name):
         line = harness.wait_until(lambda: re.search(r"^host (-?\d+)\r?$", x.log(name, "out"), re.M), 30,
                                   "the host window's handle")

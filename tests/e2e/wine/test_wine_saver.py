@@ -16,16 +16,8 @@ STARTUP = 30  # seconds for the saver window to appear
 ENDING = 15
 
 
-class WineSaver(unittest.TestCase):
+class WineSaver(wine_harness.PrefixTestCase):
     width, height = 1024, 768
-
-    @classmethod
-    def setUpClass(cls):
-        cls.wine = wine_harness.WinePrefix()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.close()
 
     def setUp(self):
         self.x = self.enterContext(self.wine.session(self.width, self.height))

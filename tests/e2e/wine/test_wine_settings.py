@@ -30,15 +30,7 @@ def build_file(*parts):
     return path
 
 
-class WineSettings(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.wine = wine_harness.WinePrefix()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.close()
-
+class WineSettings(wine_harness.PrefixTestCase):
     def test_the_system_profile_functions_read_the_table_as_ours_do(self):
         program = build_file("tests", "system_profile_tests.exe")
         with self.wine.session(320, 240, lang="ja") as x:

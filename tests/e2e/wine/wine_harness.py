@@ -1,13 +1,9 @@
 """Running the Windows program under Wine on the private servers of harness.XSession.
 
-A test file makes one Wine prefix in a temporary folder (wineboot once) and
-runs every test of the file in it::
+A test class makes one Wine prefix in a temporary folder (wineboot once) and
+runs each of its tests in it::
 
-    class SaverTest(unittest.TestCase):
-        @classmethod
-        def setUpClass(cls):
-            cls.wine = wine_harness.WinePrefix()
-
+    class SaverTest(wine_harness.PrefixTestCase):
         def test_x(self):
             with self.wine.session(640, 480) as x:
                 folder = x.program_folder({"描画密度": 6})
@@ -25,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
@@ -106,6 +103,18 @@ class WineSession(harness.XSession):
     def start_program(self, program, args, name):
         """Runs another Windows program (a test helper) under Wine."""
         return self.spawn(["wine", program, *args], name)
+
+
+class PrefixTestCase(unittest.TestCase):
+    """Tests that share one Wine prefix (`self.wine`), made before them and removed after."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = WinePrefix()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
 
 
 def keep_screenshot(image, name):
