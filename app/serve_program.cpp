@@ -1,8 +1,8 @@
 #include "app/serve_program.h"
 
 #include "platform/forms.h"
-#include "platform/gdi.h"
-#include "platform/random.h"
+#include "platform/graphics/gdi.h"
+#include "platform/runtime/random.h"
 #include "platform/system.h"
 #include "startup/main.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/serve_program.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/failure.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {

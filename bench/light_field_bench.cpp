@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/fake/fake_system.h"
-#include "platform/parallel.h"
-#include "platform/simd_level.h"
+#include "platform/runtime/parallel.h"
+#include "platform/graphics/simd_level.h"
 #include "saver/light_field_paint.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/fake/temporary_folder.h"
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/input_text.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace {
 

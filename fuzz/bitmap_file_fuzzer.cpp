@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/scratch_folder.h"
-#include "platform/bitmap_file.h"
-#include "platform/surface.h"
+#include "platform/graphics/bitmap_file.h"
+#include "platform/graphics/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto path = fuzz::WriteScratchFile("Zolen_Mas.bmp", data, size);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace fuzz {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/forms.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "startup/main.h"
 #include "tests/unit/test_program.h"
 

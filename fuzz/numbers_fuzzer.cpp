@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "fuzz/input_text.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "startup/command_line.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz/scratch_folder.h"
-#include "platform/ansi_text.h"
-#include "platform/profile.h"
+#include "platform/text/ansi_text.h"
+#include "platform/text/profile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "music/mci_buffer_call.h"
 #include "music/sound_02.h"
-#include "platform/numbers.h"
-#include "platform/text_functions.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text_functions.h"
 #include "startup/zolen_b.h"
 
 namespace Sound_02 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace Sound_02 {
 namespace {

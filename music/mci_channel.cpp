@@ -1,7 +1,7 @@
 // MciSend, MciQuery and MciPlay: the channel for MCI command strings.
 #include "music/mci_buffer_call.h"
 #include "music/sound_02.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "startup/zolen_b.h"
 
 namespace Sound_02 {

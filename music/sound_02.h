@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/system.h"
 #include "platform/types.h"
 

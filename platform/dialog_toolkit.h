@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dialog_controls.h"
-#include "platform/dialog_form.h"
-#include "platform/dialog_open_file.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/dialog/dialog_form.h"
+#include "platform/dialog/dialog_open_file.h"
 #include "platform/types.h"
 
 namespace platform {

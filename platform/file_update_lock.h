@@ -1,10 +1,9 @@
 #pragma once
 // An exclusive lock for the read-modify-write of a file that is replaced by
 // renaming a new file over it (WriteFileReplacing).
+#include <cstdint>
 #include <filesystem>
 #include <optional>
-
-#include "platform/file_descriptor.h"
 
 namespace platform {
 
@@ -19,16 +18,19 @@ class FileUpdateLock {
   // A missing file is created empty, as the place to lock. nullopt when the
   // file cannot be opened or created or is not a regular file.
   static std::optional<FileUpdateLock> Acquire(const std::filesystem::path& path);
+  FileUpdateLock(FileUpdateLock&& other) noexcept;
+  FileUpdateLock& operator=(FileUpdateLock&&) = delete;
+  ~FileUpdateLock();
 
   // Undoes the creation of a missing file when the update could not be
   // written: the empty file this lock made goes away again.
   void RemoveCreatedFile();
 
  private:
-  FileUpdateLock(FileDescriptor fd, std::filesystem::path path, bool created)
-      : fd_(std::move(fd)), path_(std::move(path)), created_(created) {}
+  FileUpdateLock(std::intptr_t handle, std::filesystem::path path, bool created)
+      : handle_(handle), path_(std::move(path)), created_(created) {}
 
-  FileDescriptor fd_;
+  std::intptr_t handle_;  // the platform's descriptor, -1 once moved from
   std::filesystem::path path_;
   bool created_;
 };

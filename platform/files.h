@@ -14,6 +14,10 @@ namespace platform {
 // Throws Failure when it cannot be found.
 std::filesystem::path ExecutableFolder();
 
+// The characters that end a folder's name in a path, the platform's own
+// separator first.
+std::u16string_view PathSeparators();
+
 // Joins a file name to a folder with the platform's separator.
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 

@@ -2,10 +2,10 @@
 // Everything the logic calls, handed to Main by the entry point (real backend)
 // or by a test (fake backend).
 #include "platform/dialog_toolkit.h"
-#include "platform/gdi.h"
+#include "platform/graphics/gdi.h"
 #include "platform/multimedia.h"
 #include "platform/os_services.h"
-#include "platform/random.h"
+#include "platform/runtime/random.h"
 #include "platform/windowing.h"
 
 namespace platform {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/surface.h"
-#include "platform/timers.h"
+#include "platform/graphics/surface.h"
+#include "platform/runtime/timers.h"
 #include "platform/types.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 
 namespace preview {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "preview/zolen_r.h"
 #include "startup/zolen_b.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/jpeg.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "resources/preview/preview_picture.h"
 #include "startup/zolen_b.h"
 

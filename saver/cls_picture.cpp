@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/graphics/picture.h"
 #include "startup/zolen_b.h"
 
 namespace saver {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/graphics/gdi.h"
 #include "platform/system.h"
 
 namespace saver {

@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "music/sound_02.h"
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
-#include "platform/text_functions.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text_functions.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/numbers.h"
-#include "platform/parallel.h"
+#include "platform/text/numbers.h"
+#include "platform/runtime/parallel.h"
 #include "saver/light_field_draw.h"
 #include "saver/light_field_paint.h"
 #include "startup/zolen_b.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/parallel.h"
-#include "platform/simd_level.h"
+#include "platform/runtime/parallel.h"
+#include "platform/graphics/simd_level.h"
 
 namespace saver {
 namespace {

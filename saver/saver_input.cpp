@@ -1,7 +1,7 @@
 // Input of the saver window and the one way the saver ends.
 #include "music/sound_02.h"
 #include "platform/files.h"
-#include "platform/text_functions.h"
+#include "platform/text/text_functions.h"
 #include "saver/saver_running.h"
 #include "saver/zolen_s.h"
 #include "startup/command_line.h"

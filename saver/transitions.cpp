@@ -1,4 +1,4 @@
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/forms.h"
-#include "platform/picture_box.h"
+#include "platform/graphics/picture_box.h"
 #include "platform/system.h"
-#include "platform/timers.h"
+#include "platform/runtime/timers.h"
 
 namespace saver {
 

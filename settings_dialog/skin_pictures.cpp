@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dialog_scale.h"
+#include "platform/dialog/dialog_scale.h"
 #include "platform/jpeg.h"
 #include "resources/skin/skin_data.h"
 

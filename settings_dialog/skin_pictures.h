@@ -2,8 +2,8 @@
 // The embedded pictures of the settings dialog, decoded.
 #include <memory>
 
-#include "platform/dialog_controls.h"
-#include "platform/surface.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/graphics/surface.h"
 
 namespace settings_dialog {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dialog_control_array.h"
-#include "platform/dialog_controls.h"
-#include "platform/dialog_form.h"
+#include "platform/dialog/dialog_control_array.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/dialog/dialog_form.h"
 #include "platform/forms.h"
 #include "platform/system.h"
 #include "settings_dialog/skin_pictures.h"

@@ -1,8 +1,8 @@
 // Zolen_P: what the controls do — choosing the music source and file, the
 // density, the link label, and leaving with or without saving.
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
-#include "platform/numbers.h"
+#include "platform/text/ansi_text.h"
+#include "platform/text/numbers.h"
 #include "settings_dialog/zolen_p.h"
 #include "startup/settings_file.h"
 #include "startup/zolen_b.h"

@@ -1,7 +1,7 @@
 // The fixed layout of Zolen_P: every control with its place (in twips, turned
 // into pixels of the screen), caption, font and pictures as they are before
 // Form_Load runs.
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "settings_dialog/show_settings_dialog.h"
 #include "settings_dialog/zolen_p.h"
 

@@ -1,7 +1,7 @@
 // Zolen_P: loading (layout, skin, values, opening animation), tiling the
 // background, the pressed face, and unloading.
 #include "music/sound_02.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "settings_dialog/zolen_b_animation.h"
 #include "settings_dialog/zolen_p.h"
 #include "startup/zolen_b.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ansi_text.h"
-#include "platform/numbers.h"
+#include "platform/text/ansi_text.h"
+#include "platform/text/numbers.h"
 #include "preview/show_preview.h"
 #include "saver/zolen_s.h"
 #include "settings_dialog/show_settings_dialog.h"

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
-#include "platform/profile.h"
+#include "platform/text/numbers.h"
+#include "platform/text/profile.h"
 #include "startup/zolen_b.h"
 
 namespace Zolen_B {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace platform::fake {
 

@@ -8,8 +8,8 @@
 #include "platform/fake/fake_os_services.h"
 #include "platform/fake/fake_windowing.h"
 #include "platform/fake/temporary_folder.h"
-#include "platform/gdi.h"
-#include "platform/random.h"
+#include "platform/graphics/gdi.h"
+#include "platform/runtime/random.h"
 #include "platform/system.h"
 
 namespace platform::fake {

@@ -3,7 +3,7 @@
 // with, never through its name again.
 #include <SDL_rwops.h>
 
-#include "platform/posix_files.h"
+#include "platform/posix/posix_open_for_reading.h"
 
 namespace platform::media {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/media/cd_audio_device.h"
 #include "platform/media/disc.h"
 #include "platform/media/mci_errors.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dialog_drawing.h"
+#include "platform/dialog/dialog_drawing.h"
 #include "platform/win32/win32_dib.h"
 
 namespace platform::win32 {

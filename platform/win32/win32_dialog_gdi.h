@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dialog_controls.h"
-#include "platform/surface.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/graphics/surface.h"
 #include "platform/types.h"
 #include "platform/win32/windows_api.h"
 

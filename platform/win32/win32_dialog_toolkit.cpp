@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_dialog_window.h"
-#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
 #include <commdlg.h>

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/dialog_drawing.h"
-#include "platform/win32/win32_handles.h"
+#include "platform/dialog/dialog_drawing.h"
+#include "platform/win32/win32_window_handles.h"
 
 namespace platform::win32 {
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <tuple>
 
-#include "platform/dialog_controls.h"
-#include "platform/dialog_form.h"
-#include "platform/dialog_mouse.h"
-#include "platform/surface.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/dialog/dialog_form.h"
+#include "platform/dialog/dialog_mouse.h"
+#include "platform/graphics/surface.h"
 #include "platform/windowing.h"
 #include "platform/win32/win32_dialog_gdi.h"
 

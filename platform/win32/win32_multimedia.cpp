@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {

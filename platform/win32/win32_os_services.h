@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_folders.h"
+#include "platform/storage/file_folders.h"
 #include "platform/os_services.h"
 
 namespace platform::win32 {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_dib.h"
-#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_window_handles.h"
 #include "platform/win32/win32_windowing.h"
 
 namespace platform::win32 {

@@ -1,7 +1,7 @@
 #pragma once
 // A window of the program on Windows: shows its persistent image with
 // SetDIBitsToDevice and turns window messages into the logic's events.
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 #include "platform/windowing.h"
 #include "platform/win32/windows_api.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/win32/win32_dib.h"
-#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_window_handles.h"
 #include "platform/win32/win32_surface_window.h"
 
 namespace platform::win32 {

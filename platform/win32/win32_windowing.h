@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/present_pacer.h"
+#include "platform/runtime/present_pacer.h"
 #include "platform/windowing.h"
 #include "platform/win32/windows_api.h"
 

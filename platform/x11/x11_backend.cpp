@@ -1,7 +1,7 @@
 #include "platform/x11/x11_backend.h"
 
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_os_services.h"
+#include "platform/posix/posix_os_services.h"
 #include "platform/x11/x11_windowing.h"
 
 namespace platform::x11 {
@@ -13,7 +13,7 @@ std::unique_ptr<platform::Windowing> OpenWindowing(const Invocation& invocation)
 }
 
 std::unique_ptr<platform::OsServices> MakeOsServices(const Invocation& invocation) {
-  return std::make_unique<LinuxOsServices>(invocation.command);
+  return std::make_unique<posix::PosixOsServices>(invocation.command);
 }
 
 }  // namespace platform::x11

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace platform::x11 {
 

@@ -3,7 +3,7 @@
 // P Gothic, which the set-up installs.
 #include <FL/Enumerations.H>
 
-#include "platform/dialog_controls.h"
+#include "platform/dialog/dialog_controls.h"
 
 namespace platform::x11 {
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/dialog_controls.h"
-#include "platform/surface.h"
+#include "platform/dialog/dialog_controls.h"
+#include "platform/graphics/surface.h"
 
 namespace platform::x11 {
 

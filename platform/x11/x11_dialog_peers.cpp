@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_text.h"
-#include "platform/dialog_drawing.h"
-#include "platform/dialog_scale.h"
+#include "platform/text/ansi_text.h"
+#include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_scale.h"
 #include "platform/x11/x11_dialog_font.h"
 
 namespace platform::x11 {

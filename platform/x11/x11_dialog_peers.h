@@ -3,7 +3,7 @@
 // state and hand mouse input to it.
 #include <FL/Fl_Widget.H>
 
-#include "platform/dialog_controls.h"
+#include "platform/dialog/dialog_controls.h"
 #include "platform/x11/x11_dialog_session.h"
 
 namespace platform::x11 {

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/ansi_text.h"
-#include "platform/dialog_mouse.h"
+#include "platform/text/ansi_text.h"
+#include "platform/dialog/dialog_mouse.h"
 #include "platform/x11/x11_dialog_peers.h"
 
 namespace platform::x11 {

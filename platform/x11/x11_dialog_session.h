@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dialog_form.h"
+#include "platform/dialog/dialog_form.h"
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_dialog_images.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_text.h"
-#include "platform/dialog_drawing.h"
+#include "platform/text/ansi_text.h"
+#include "platform/dialog/dialog_drawing.h"
 #include "platform/x11/x11_dialog_font.h"
 #include "platform/x11/x11_dialog_session.h"
-#include "platform/x11/x11_dialog_shell.h"
+#include "platform/posix/posix_desktop_opener.h"
 #include "platform/x11/x11_file_chooser.h"
 #include "platform/x11/x11_windowing.h"
 
@@ -145,7 +145,7 @@ class X11DialogToolkit : public DialogToolkit {
   X11Windowing& ui_;
   std::vector<std::unique_ptr<DialogSession>> sessions_;
   MousePointer screenPointer_ = MousePointer::Default;
-  DesktopOpener opener_;
+  posix::DesktopOpener opener_;
   uint32_t extendedError_ = 0;
 };
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 
 namespace platform::x11 {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_open_file.h"
+#include "platform/dialog/dialog_open_file.h"
 
 namespace platform::x11 {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pixel_format.h"
 #include "platform/x11/x11_shared_image.h"

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/parallel.h"
+#include "platform/runtime/parallel.h"
 
 namespace platform::x11 {
 

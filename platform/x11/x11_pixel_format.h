@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 namespace platform::x11 {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/x11/x11_pixel_format.h"
 #include "platform/x11/x11_virtual_keys.h"
 #include "platform/x11/x11_window_titles.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/x11/x11_caption_animation.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_pixel_format.h"

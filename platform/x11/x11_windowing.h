@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/present_pacer.h"
+#include "platform/runtime/present_pacer.h"
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_end_signals.h"
+#include "platform/posix/posix_end_signals.h"
 
 namespace platform::x11 {
 
@@ -81,7 +81,7 @@ class X11Windowing : public Windowing {
   static void EndSignalReadable(int fd, void* self);
 
   Connection connection_;
-  EndSignals endSignals_;
+  posix::EndSignals endSignals_;
   PresentPacer pacer_;
   GC gc_;
   Cursor invisibleCursor_;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 namespace skin_tool {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/jpeg.h"
 #include "resources/skin/icon_file.h"
 #include "resources/skin/skin_artwork.h"

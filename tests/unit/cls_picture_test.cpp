@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/picture_box.h"
+#include "platform/graphics/picture_box.h"
 #include "temp_folder.h"
 #include "test_images.h"
 #include "test_program.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_drawing.h"
-#include "platform/dialog_mouse.h"
-#include "platform/dialog_open_file.h"
+#include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_mouse.h"
+#include "platform/dialog/dialog_open_file.h"
 #include "settings_dialog/show_settings_dialog.h"
 #include "settings_dialog/zolen_p.h"
 #include "test_program.h"

@@ -1,8 +1,8 @@
-#include "platform/dialog_scale.h"
+#include "platform/dialog/dialog_scale.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/dialog_open_file.h"
+#include "platform/dialog/dialog_open_file.h"
 #include "settings_dialog/skin_pictures.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/failure.h"
 #include "platform/fake/fake_system.h"
-#include "platform/random.h"
-#include "platform/surface.h"
+#include "platform/runtime/random.h"
+#include "platform/graphics/surface.h"
 #include "saver/light_field_draw.h"
 #include "saver/light_field_paint.h"
 #include "saver/zolen_s.h"

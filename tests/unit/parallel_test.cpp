@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/parallel.h"
+#include "platform/runtime/parallel.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/picture.h"
+#include "platform/graphics/picture.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_windowing.h"
-#include "platform/picture_box.h"
+#include "platform/graphics/picture_box.h"
 #include "tests/unit/temp_folder.h"
 #include "tests/unit/test_images.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/jpeg.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 #include "preview/show_preview.h"
 #include "preview/zolen_r.h"
 #include "resources/preview/preview_picture.h"

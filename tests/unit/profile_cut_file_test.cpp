@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/text/profile.h"
 #include "tests/unit/temp_folder.h"
 
 namespace platform {

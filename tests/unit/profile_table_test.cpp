@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/text/profile.h"
 #include "tests/data/profile_cases.h"
 #include "tests/unit/temp_folder.h"
 #include "tests/unit/utf16_file.h"

@@ -1,10 +1,10 @@
-#include "platform/profile.h"
+#include "platform/text/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "tests/unit/temp_folder.h"
 #include "tests/unit/utf16_file.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "music/sound_02.h"
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/command_line.h"

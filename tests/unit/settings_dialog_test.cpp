@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
-#include "platform/dialog_controls.h"
+#include "platform/text/ansi_text.h"
+#include "platform/dialog/dialog_controls.h"
 #include "platform/files.h"
 #include "settings_dialog/show_settings_dialog.h"
 #include "settings_dialog/zolen_p.h"

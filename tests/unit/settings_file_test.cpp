@@ -6,7 +6,7 @@
 #include <string>
 
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "startup/zolen_b.h"
 #include "test_program.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/simd_level.h"
-#include "platform/surface.h"
+#include "platform/graphics/simd_level.h"
+#include "platform/graphics/surface.h"
 #include "saver/light_field_paint.h"
 #include "test_images.h"
 

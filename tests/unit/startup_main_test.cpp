@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/ansi_text.h"
-#include "platform/numbers.h"
+#include "platform/text/ansi_text.h"
+#include "platform/text/numbers.h"
 #include "startup/is_win_nt.h"
 #include "test_program.h"
 

@@ -2,7 +2,7 @@
 // Images for the picture tests whose every pixel is different.
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 namespace test_images {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/fake/fake_system.h"
 #include "startup/zolen_b.h"
 

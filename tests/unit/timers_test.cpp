@@ -1,4 +1,4 @@
-#include "platform/timers.h"
+#include "platform/runtime/timers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/bitmap_file.h"
+#include "platform/graphics/bitmap_file.h"
 #include "platform/files.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"

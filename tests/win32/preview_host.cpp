@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/forms.h"
-#include "platform/gdi.h"
-#include "platform/random.h"
+#include "platform/graphics/gdi.h"
+#include "platform/runtime/random.h"
 #include "platform/system.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_os_services.h"

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "music/sound_02.h"
-#include "platform/ansi_text.h"
+#include "platform/text/ansi_text.h"
 #include "platform/fake/fake_dialog_toolkit.h"
 #include "platform/fake/fake_os_services.h"
 #include "platform/fake/fake_windowing.h"
-#include "platform/gdi.h"
+#include "platform/graphics/gdi.h"
 #include "platform/media/media_backend.h"
-#include "platform/random.h"
+#include "platform/runtime/random.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

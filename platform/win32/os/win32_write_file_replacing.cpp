@@ -1,0 +1,141 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/win32/os/win32_kernel_handle.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+using win32::KernelHandle;
+
+constexpr int kNameAttempts = 100;
+// How long a reader of the old file may hold up the replacement.
+constexpr auto kBusyFor = std::chrono::seconds(2);
+
+std::atomic<unsigned> tempCounter{0};
+
+std::wstring TempPrefix(const std::filesystem::path& target) {
+  return L"." + target.filename().native() + L".tmp-";
+}
+
+// Only the names this writer gives: the prefix, a process id, '-' and a count.
+bool IsTempName(const std::wstring& name, const std::wstring& prefix) {
+  if (name.rfind(prefix, 0) != 0) return false;
+  const std::wstring rest = name.substr(prefix.size());
+  const std::size_t dash = rest.find(L'-');
+  const auto digits = [](std::wstring_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  };
+  return dash != std::wstring::npos && digits(std::wstring_view(rest).substr(0, dash)) &&
+         digits(std::wstring_view(rest).substr(dash + 1));
+}
+
+// Removes the temporary files of earlier writes of `target` that never reached
+// their rename. A writer holds its temporary file open without sharing it for
+// deletion, so the file of a live writer cannot be removed and stays.
+void RemoveAbandonedTemps(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  const std::wstring prefix = TempPrefix(target);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (IsTempName(it->path().filename().native(), prefix) && !it->is_symlink(error))
+      DeleteFileW(it->path().c_str());
+  }
+}
+
+// Creates a new file beside `target` under a name no other file has, shared
+// with nobody while it is open.
+KernelHandle CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem::path& target,
+                              std::filesystem::path& temp) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temp = folder / (TempPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                     std::to_wstring(tempCounter.fetch_add(1)));
+    KernelHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return KernelHandle(INVALID_HANDLE_VALUE);
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool IsSharingConflict(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+// Whether every program that has `target` open shares it for deletion, as a
+// holder of the update lock does.
+bool HoldersShareDeletion(const std::filesystem::path& target) {
+  const HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// Renames `temp` over `target` in one step, so that a reader sees the old or
+// the new file. While a reader has the old file open the rename is refused;
+// it is tried again until the reader is done. A holder of the update lock
+// (which only guards durable files) keeps the file open but shares it for
+// deletion: ReplaceFileW, which moves the old file aside first, gets past it.
+// It is not one step, so transient files, read all the time, never use it.
+bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& target, bool durable) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  const auto until = std::chrono::steady_clock::now() + kBusyFor;
+  for (;;) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+    if (!IsSharingConflict(GetLastError())) return false;
+    if (durable && HoldersShareDeletion(target) &&
+        ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr))
+      return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+// The name itself is replaced whatever the link rule: a link is never written
+// through here.
+bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& write,
+                        Durability durability, LinkRule) {
+  if (path.empty() || !path.has_filename()) return false;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+
+  RemoveAbandonedTemps(folder, path);
+  std::filesystem::path temp;
+  KernelHandle file = CreateUniqueTemp(folder, path, temp);
+  if (!file.valid()) return false;
+
+  const bool durable = durability == Durability::Durable;
+  bool ok = write([&](std::string_view piece) { return WriteAll(file.get(), piece); }) &&
+            (!durable || FlushFileBuffers(file.get()));
+  ok = file.Close() && ok;
+  ok = ok && PutInPlace(temp, path, durable);
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
+                        Durability durability, LinkRule links) {
+  return WriteFileReplacing(
+      path, [bytes](const ByteSink& put) { return put(bytes); }, durability, links);
+}
+
+}  // namespace platform
