@@ -32,6 +32,16 @@ void FakeSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   BlockTransfer(screen_, x, y, image.width(), image.height(), image, 0, 0);
 }
 
+bool FakeSurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
+                                       const PixelArea& source, const PixelArea& target) {
+  if (!owner_.stretchesOnItsOwn) return false;
+  ++presentCount_;
+  stretches_.push_back({content, source, target});
+  StretchTransfer(screen_, target.x, target.y, target.width, target.height, picture, source.x,
+                  source.y, source.width, source.height);
+  return true;
+}
+
 bool FakeSurfaceWindow::LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
   if (!owner_.lendFrames || width != screen_.width() || height != screen_.height() ||
       screen_.empty())

@@ -28,6 +28,8 @@ class FakeSurfaceWindow : public SurfaceWindow {
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
+  bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
+                      const PixelArea& target) override;
 
   const WindowDefinition& Definition() const { return definition_; }
   WindowEvents& Events() { return events_; }
@@ -36,6 +38,13 @@ class FakeSurfaceWindow : public SurfaceWindow {
   // What the window shows: the presented images composed at their positions.
   const Surface& Screen() const { return screen_; }
   int PresentCount() const { return presentCount_; }
+  // The stretches the window drew itself, in order.
+  struct Stretch {
+    uint64_t content;
+    PixelArea source;
+    PixelArea target;
+  };
+  const std::vector<Stretch>& Stretches() const { return stretches_; }
 
  private:
   FakeWindowing& owner_;
@@ -47,6 +56,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
   Surface screen_;
   Surface* lent_ = nullptr;  // the surface drawing into screen_
   int presentCount_ = 0;
+  std::vector<Stretch> stretches_;
 };
 
 class FakeWindowing : public Windowing {
@@ -75,6 +85,8 @@ class FakeWindowing : public Windowing {
   // Windows lend their screen to a surface of their size, as the X11 backend
   // lends its shared-memory frame.
   bool lendFrames = false;
+  // Windows stretch pictures themselves, as the X11 backend does with RENDER.
+  bool stretchesOnItsOwn = false;
 
   // --- Scripted input, delivered to the most recently created window ---
   void QueueKey(int16_t keyCode, int16_t shift = 0);

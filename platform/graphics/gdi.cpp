@@ -1,6 +1,8 @@
 #include "platform/graphics/gdi.h"
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -14,6 +16,11 @@ uint64_t NextSerial() {
   return ++serial;
 }
 
+uint64_t NewContent() {
+  static std::atomic<uint64_t> content{0};
+  return ++content;
+}
+
 }  // namespace
 
 // A surface context draws into a surface owned elsewhere; a memory context
@@ -22,12 +29,16 @@ struct Gdi::DeviceContext {
   Surface* attached = nullptr;
   HBITMAP selected = 0;
   int32_t stretchMode = kBlackOnWhite;
+  // A surface context only: whether its stretches may wait, and the one its
+  // surface still waits for.
+  bool deferStretches = false;
+  std::optional<PendingStretch> pending;
   bool IsMemory() const { return attached == nullptr; }
 };
 
 Gdi::Gdi() : serial_(NextSerial()) {
   stockBitmap_ = NewHandle();
-  bitmaps_.emplace(stockBitmap_, std::make_unique<Surface>(1, 1));
+  bitmaps_.emplace(stockBitmap_, Bitmap{std::make_unique<Surface>(1, 1), NewContent()});
 }
 
 Gdi::~Gdi() = default;
@@ -43,23 +54,26 @@ bool Gdi::IsSelected(HBITMAP bitmap) const {
   return false;
 }
 
-HDC Gdi::AttachSurfaceDC(Surface* surface) {
+HDC Gdi::AttachSurfaceDC(Surface* surface, StretchTiming timing) {
   if (!surface) return 0;
   const HDC dc = NewHandle();
   auto context = std::make_unique<DeviceContext>();
   context->attached = surface;
+  context->deferStretches = timing == StretchTiming::WhenUsed;
   dcs_.emplace(dc, std::move(context));
   return dc;
 }
 
 void Gdi::DetachSurfaceDC(HDC dc) {
   const DeviceContext* context = Find(dc);
-  if (context && !context->IsMemory()) dcs_.erase(dc);
+  if (!context || context->IsMemory()) return;
+  Settle(dc);
+  dcs_.erase(dc);
 }
 
 HBITMAP Gdi::CreateBitmap(Surface image) {
   const HBITMAP bitmap = NewHandle();
-  bitmaps_.emplace(bitmap, std::make_unique<Surface>(std::move(image)));
+  bitmaps_.emplace(bitmap, Bitmap{std::make_unique<Surface>(std::move(image)), NewContent()});
   return bitmap;
 }
 
@@ -102,6 +116,7 @@ int32_t Gdi::GetObjectA(HGDIOBJ object, int32_t size, BITMAP* out) const {
 int32_t Gdi::DeleteObject(HGDIOBJ object) {
   if (object == stockBitmap_) return 1;  // stock objects are never freed
   if (!bitmaps_.contains(object) || IsSelected(object)) return 0;
+  SettleStretchesFrom(object);
   bitmaps_.erase(object);
   return 1;
 }
@@ -123,9 +138,9 @@ int32_t Gdi::SetStretchBltMode(HDC dc, int32_t mode) {
 
 int32_t Gdi::BitBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
                     int32_t sy, uint32_t rop) {
-  Surface* to = SurfaceOf(dst);
-  const Surface* from = SurfaceOf(src);
-  if (!to || !from || rop != SRCCOPY) return 0;
+  if (!Find(dst) || !Find(src) || rop != SRCCOPY) return 0;
+  const Surface* from = Source(src);
+  Surface* to = Target(dst);
   BlockTransfer(*to, x, y, w, h, *from, sx, sy);
   return 1;
 }
@@ -134,23 +149,77 @@ int32_t Gdi::BitBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src
 // negative sizes is not offered and fails.
 int32_t Gdi::StretchBlt(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
                         int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
-  Surface* to = SurfaceOf(dst);
-  const Surface* from = SurfaceOf(src);
-  if (!to || !from || rop != SRCCOPY || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
+  if (!Find(dst) || !Find(src) || rop != SRCCOPY || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+    return 0;
+  if (Defer(dst, x, y, w, h, src, sx, sy, sw, sh)) return 1;
+  const Surface* from = Source(src);
+  Surface* to = Target(dst);
   StretchTransfer(*to, x, y, w, h, *from, sx, sy, sw, sh);
   return 1;
 }
 
-Surface* Gdi::SurfaceOf(HDC dc) {
-  const DeviceContext* context = Find(dc);
-  if (!context) return nullptr;
-  if (!context->IsMemory()) return context->attached;
-  return bitmaps_.at(context->selected).get();
+bool Gdi::Defer(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh) {
+  DeviceContext* to = Find(dst);
+  const DeviceContext* from = Find(src);
+  if (!to->deferStretches || !from->IsMemory() || from->selected == stockBitmap_) return false;
+  const Bitmap& bitmap = bitmaps_.at(from->selected);
+  const Surface& image = *bitmap.image;
+  // Only a stretch that sets every pixel of the surface from inside the bitmap
+  // leaves nothing of the surface's earlier pixels to keep.
+  const Surface& surface = *to->attached;
+  if (x != 0 || y != 0 || w != surface.width() || h != surface.height() || surface.empty() ||
+      sx < 0 || sy < 0 || sw > image.width() - sx || sh > image.height() - sy)
+    return false;
+  to->pending = PendingStretch{from->selected, &image, bitmap.content, {sx, sy, sw, sh}};
+  return true;
 }
+
+void Gdi::Settle(HDC dc) {
+  DeviceContext* context = Find(dc);
+  if (!context || !context->pending) return;
+  const PendingStretch stretch = *std::exchange(context->pending, std::nullopt);
+  Surface& surface = *context->attached;
+  StretchTransfer(surface, 0, 0, surface.width(), surface.height(), *stretch.image,
+                  stretch.source.x, stretch.source.y, stretch.source.width, stretch.source.height);
+}
+
+void Gdi::SettleStretchesFrom(HBITMAP bitmap) {
+  for (const auto& [handle, context] : dcs_)
+    if (context->pending && context->pending->bitmap == bitmap) Settle(handle);
+}
+
+const PendingStretch* Gdi::PendingStretchOf(HDC dc) const {
+  const DeviceContext* context = Find(dc);
+  return context && context->pending ? &*context->pending : nullptr;
+}
+
+const Surface* Gdi::Source(HDC dc) {
+  DeviceContext* context = Find(dc);
+  if (!context->IsMemory()) {
+    Settle(dc);
+    return context->attached;
+  }
+  return bitmaps_.at(context->selected).image.get();
+}
+
+Surface* Gdi::Target(HDC dc) {
+  DeviceContext* context = Find(dc);
+  if (!context->IsMemory()) {
+    Settle(dc);
+    return context->attached;
+  }
+  SettleStretchesFrom(context->selected);
+  Bitmap& bitmap = bitmaps_.at(context->selected);
+  bitmap.content = NewContent();
+  return bitmap.image.get();
+}
+
+Surface* Gdi::SurfaceOf(HDC dc) { return Find(dc) ? Target(dc) : nullptr; }
 
 const Surface* Gdi::BitmapImage(HBITMAP bitmap) const {
   const auto it = bitmaps_.find(bitmap);
-  return it == bitmaps_.end() ? nullptr : it->second.get();
+  return it == bitmaps_.end() ? nullptr : it->second.image.get();
 }
 
 size_t Gdi::LiveMemoryDCs() const {

@@ -5,6 +5,12 @@
 // bitmap alive, DeleteObject frees a bitmap but refuses one that is still
 // selected into a device context. Handles are never reused. Results are those
 // Windows documents: 0 for failure.
+//
+// A surface context attached with StretchTiming::WhenUsed only records a
+// stretch from a memory device context over its whole surface: a window that
+// can stretch on its own shows it from the bitmap (PendingStretchOf), and the
+// surface's pixels are brought up to date (Settle) before anything else uses
+// them through the Gdi. Its owner settles it before touching the surface.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +39,18 @@ struct BITMAP {
 };
 static_assert(sizeof(BITMAP) == 24);
 
+// A stretch recorded for a surface context: `source` of the bitmap `bitmap`
+// stretched over the whole surface. `content` names the bitmap's pixels: it
+// changes whenever they do, and no other image of the process ever has it.
+enum class StretchTiming { AtOnce, WhenUsed };
+
+struct PendingStretch {
+  HBITMAP bitmap = 0;
+  const Surface* image = nullptr;
+  uint64_t content = 0;
+  PixelArea source;
+};
+
 class Gdi {
  public:
   Gdi();
@@ -42,7 +60,7 @@ class Gdi {
 
   // A device context drawing straight into `surface` (a picture box's persistent
   // image, a captured desktop). The surface must outlive the handle.
-  HDC AttachSurfaceDC(Surface* surface);
+  HDC AttachSurfaceDC(Surface* surface, StretchTiming timing = StretchTiming::AtOnce);
   void DetachSurfaceDC(HDC dc);
 
   // A bitmap object owning `image`.
@@ -60,8 +78,13 @@ class Gdi {
                      int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
 
   // The surface a device context draws into (its selected bitmap for a memory
-  // context); nullptr for an unknown handle.
+  // context), up to date; nullptr for an unknown handle.
   Surface* SurfaceOf(HDC dc);
+
+  // The stretch that the surface of `dc` still waits for; nullptr when none.
+  const PendingStretch* PendingStretchOf(HDC dc) const;
+  // Carries out the stretch `dc`'s surface waits for, if any.
+  void Settle(HDC dc);
 
   // The image of a bitmap object; nullptr for an unknown handle.
   const Surface* BitmapImage(HBITMAP bitmap) const;
@@ -77,14 +100,27 @@ class Gdi {
 
  private:
   struct DeviceContext;
+  struct Bitmap {
+    std::unique_ptr<Surface> image;
+    uint64_t content;
+  };
   Handle next_ = 0x100;
   std::map<Handle, std::unique_ptr<DeviceContext>> dcs_;
-  std::map<Handle, std::unique_ptr<Surface>> bitmaps_;
+  std::map<Handle, Bitmap> bitmaps_;
   HBITMAP stockBitmap_ = 0;
   uint64_t serial_;
   Handle NewHandle() { return next_++; }
   DeviceContext* Find(HDC dc) const;
   bool IsSelected(HBITMAP bitmap) const;
+  // The surface of `dc` to read from, or to draw into (the drawing gives its
+  // bitmap new content); stretches that depend on it are settled first.
+  const Surface* Source(HDC dc);
+  Surface* Target(HDC dc);
+  // Settles every pending stretch from `bitmap`.
+  void SettleStretchesFrom(HBITMAP bitmap);
+  // Records a stretch instead of drawing it, where the rules above allow it.
+  bool Defer(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t sx, int32_t sy,
+             int32_t sw, int32_t sh);
 };
 
 }  // namespace platform

@@ -35,11 +35,14 @@ class PictureBox {
 
   ColorRef BackColor() const { return backColor_; }
   HDC hDC() const { return dc_; }
-  Surface& Image() { return image_; }
-  const Surface& Image() const { return image_; }
+  // The persistent image, with every drawing carried out.
+  Surface& Image();
+  const Surface& Image() const;
 
   // Fills the persistent image with the background colour.
   void Cls();
+  // Shows the persistent image; a stretch that covers it all is left to the
+  // window where the window can draw it itself.
   void Refresh();
 
  private:

@@ -34,6 +34,15 @@ bool operator==(const PixelSpan<T>& a, const Range& b) {
   return std::equal(a.begin(), a.end(), std::begin(b), std::end(b));
 }
 
+// A rectangle of pixels.
+struct PixelArea {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const PixelArea&) const = default;
+};
+
 class Surface {
  public:
   Surface() = default;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/unit/test_images.h"
 
 namespace {
@@ -164,6 +166,116 @@ TEST_F(GdiTransferTest, SurfaceContextIsNotAMemoryContext) {
   EXPECT_EQ(gdi.SurfaceOf(targetDc), &target);
   gdi.DetachSurfaceDC(targetDc);
   EXPECT_EQ(gdi.SurfaceOf(targetDc), nullptr);
+}
+
+// A surface whose stretches may wait, beside the transfer test's source.
+class GdiWaitingStretchTest : public GdiTransferTest {
+ public:
+  using GdiTransferTest::gdi;
+  using GdiTransferTest::source;
+  using GdiTransferTest::targetDc;
+  GdiWaitingStretchTest() {
+    bitmap = gdi.CreateBitmap(Numbered(16, 12));
+    gdi.DeleteObject(gdi.SelectObject(source, bitmap));
+    expected = Surface(20, 10);
+    platform::StretchTransfer(expected, 0, 0, 20, 10, *gdi.BitmapImage(Bitmap()), 4, 2, 5, 7);
+    EXPECT_NE(gdi.StretchBlt(waitingDc, 0, 0, 20, 10, source, 4, 2, 5, 7, platform::SRCCOPY), 0);
+  }
+  platform::HBITMAP Bitmap() { return bitmap; }
+  platform::HBITMAP bitmap = 0;
+  Surface waiting{20, 10, 0x123456};
+  platform::HDC waitingDc = gdi.AttachSurfaceDC(&waiting, platform::StretchTiming::WhenUsed);
+  Surface expected;
+};
+
+TEST_F(GdiWaitingStretchTest, AStretchOverTheWholeSurfaceWaitsWithItsSource) {
+  const platform::PendingStretch* pending = gdi.PendingStretchOf(waitingDc);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending->image, gdi.BitmapImage(Bitmap()));
+  EXPECT_EQ(pending->source, (platform::PixelArea{4, 2, 5, 7}));
+  EXPECT_EQ(waiting.pixels(), Surface(20, 10, 0x123456).pixels());
+  gdi.Settle(waitingDc);
+  EXPECT_EQ(gdi.PendingStretchOf(waitingDc), nullptr);
+  EXPECT_EQ(waiting.pixels(), expected.pixels());
+}
+
+// Each case starts from a fresh waiting stretch.
+struct WaitingUse {
+  const char* name;
+  void (*run)(GdiWaitingStretchTest& t);
+};
+
+class GdiWaitingUseTest : public GdiWaitingStretchTest,
+                          public ::testing::WithParamInterface<WaitingUse> {
+};
+
+TEST_P(GdiWaitingUseTest, IsCarriedOutBeforeTheSurfaceOrItsSourceIsUsed) {
+  GetParam().run(*this);
+  EXPECT_EQ(gdi.PendingStretchOf(waitingDc), nullptr);
+  Surface outside = expected;
+  outside.setPixel(0, 0, waiting.pixel(0, 0));  // the pixel a partial drawing may change
+  EXPECT_EQ(waiting.pixels(), outside.pixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, GdiWaitingUseTest,
+    ::testing::Values(
+        WaitingUse{"ReadThroughSurfaceOf", [](GdiWaitingStretchTest& f) { f.gdi.SurfaceOf(f.waitingDc); }},
+        WaitingUse{"CopiedFrom",
+                   [](GdiWaitingStretchTest& f) {
+                     f.gdi.BitBlt(f.targetDc, 0, 0, 20, 10, f.waitingDc, 0, 0, platform::SRCCOPY);
+                   }},
+        WaitingUse{"PartlyDrawnOver",
+                   [](GdiWaitingStretchTest& f) {
+                     f.gdi.BitBlt(f.waitingDc, 0, 0, 1, 1, f.targetDc, 0, 0, platform::SRCCOPY);
+                   }},
+        WaitingUse{"SourceDrawnInto",
+                   [](GdiWaitingStretchTest& f) {
+                     f.gdi.BitBlt(f.source, 0, 0, 16, 12, f.targetDc, 0, 0, platform::SRCCOPY);
+                   }},
+        WaitingUse{"SourceDeleted",
+                   [](GdiWaitingStretchTest& f) {
+                     const platform::HBITMAP bitmap =
+                         f.gdi.SelectObject(f.source, f.gdi.CreateBitmap(Numbered(2, 2)));
+                     f.gdi.DeleteObject(bitmap);
+                   }},
+        WaitingUse{"Detached", [](GdiWaitingStretchTest& f) { f.gdi.DetachSurfaceDC(f.waitingDc); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GdiWaitingStretchTest, OnlyAStretchFromInsideABitmapOverTheWholeSurfaceWaits) {
+  gdi.Settle(waitingDc);
+  const struct {
+    const char* name;
+    int32_t x, y, w, h, sx, sy, sw, sh;
+  } cases[] = {
+      {"part of the surface", 1, 0, 19, 10, 0, 0, 16, 12},
+      {"past the surface", 0, 0, 21, 10, 0, 0, 16, 12},
+      {"past the bitmap", 0, 0, 20, 10, 1, 0, 16, 12},
+      {"before the bitmap", 0, 0, 20, 10, 0, -1, 16, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface reference = waiting;
+    platform::StretchTransfer(reference, c.x, c.y, c.w, c.h, *gdi.SurfaceOf(source), c.sx, c.sy,
+                              c.sw, c.sh);
+    gdi.StretchBlt(waitingDc, c.x, c.y, c.w, c.h, source, c.sx, c.sy, c.sw, c.sh, platform::SRCCOPY);
+    EXPECT_EQ(gdi.PendingStretchOf(waitingDc), nullptr);
+    EXPECT_EQ(waiting.pixels(), reference.pixels());
+  }
+}
+
+TEST_F(GdiWaitingStretchTest, TheSourcesContentNameChangesWithItsPixelsOnly) {
+  const uint64_t first = gdi.PendingStretchOf(waitingDc)->content;
+  gdi.StretchBlt(waitingDc, 0, 0, 20, 10, source, 0, 0, 16, 12, platform::SRCCOPY);
+  EXPECT_EQ(gdi.PendingStretchOf(waitingDc)->content, first);  // read again, unchanged
+  gdi.BitBlt(source, 0, 0, 1, 1, targetDc, 0, 0, platform::SRCCOPY);
+  gdi.StretchBlt(waitingDc, 0, 0, 20, 10, source, 0, 0, 16, 12, platform::SRCCOPY);
+  const uint64_t drawn = gdi.PendingStretchOf(waitingDc)->content;
+  EXPECT_NE(drawn, first);
+  gdi.SelectObject(source, gdi.CreateBitmap(Numbered(16, 12)));
+  gdi.StretchBlt(waitingDc, 0, 0, 20, 10, source, 0, 0, 16, 12, platform::SRCCOPY);
+  EXPECT_NE(gdi.PendingStretchOf(waitingDc)->content, drawn);  // another bitmap
+  EXPECT_NE(gdi.PendingStretchOf(waitingDc)->content, first);
 }
 
 TEST(GdiTest, EveryGdiHasItsOwnSerial) {

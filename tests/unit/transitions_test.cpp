@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/graphics/bitmap_file.h"
 #include "platform/files.h"
@@ -110,6 +111,32 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"EnterVHalfSixth", Kind::EnterV, 40, 771, 128, 770, 6, 108},
         FramesCase{"LeaveVHalfSixth", Kind::LeaveV, 40, 771, 771, 129, -6, 108}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TransitionTest, AWindowThatStretchesItselfGetsEveryFrameFromTheOnePicture) {
+  Prepare(120, 90);
+  p.ui.stretchesOnItsOwn = true;
+  std::vector<SourceRect> shown;
+  p.ui.onDoEvents = [&] {
+    const auto& stretches = p.ui.LastWindow()->Stretches();
+    ASSERT_EQ(stretches.size(), shown.size() + 1) << "frame " << shown.size();
+    const platform::PixelArea& s = stretches.back().source;
+    EXPECT_EQ(stretches.back().target, (platform::PixelArea{0, 0, 120, 90}));
+    EXPECT_EQ(stretches.back().content, stretches.front().content);
+    shown.push_back({s.x, s.y, s.width, s.height});
+  };
+  saver.ZoomLeaveV();
+  ASSERT_EQ(shown.size(), 13u);  // 90, 84, ..., 18
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const SourceRect r = Source(Kind::LeaveV, 120, 90, 90 - 6 * static_cast<int>(i));
+    EXPECT_EQ(shown[i].y, r.y);
+    EXPECT_EQ(shown[i].height, r.height);
+  }
+  // The persistent image still holds the last frame, drawn when it is used.
+  platform::Surface last(120, 90);
+  platform::StretchTransfer(last, 0, 0, 120, 90, picture, 0, 72, 120, 18);
+  EXPECT_TRUE(saver.Display().Image().pixels() == last.pixels());
+  EXPECT_TRUE(Screen().pixels() == last.pixels());
+}
 
 TEST_F(TransitionTest, ExitTransitionsStartWithTheWholePictureUnstretched) {
   Prepare(120, 90);
