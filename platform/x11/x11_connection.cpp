@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <X11/Xresource.h>
@@ -98,6 +99,10 @@ Connection OpenConnection() {
   c.wmState = XInternAtom(display, "WM_STATE", False);
   c.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   c.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  c.netWmBypassCompositor = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+  int renderEventBase = 0;
+  int renderErrorBase = 0;
+  c.hasRender = XRenderQueryExtension(display, &renderEventBase, &renderErrorBase) == True;
   return c;
 }
 

@@ -20,6 +20,8 @@ struct Connection {
   // Base of the RandR extension's events; -1 without it.
   int randrEventBase = -1;
   bool hasShm = false;
+  // RENDER: the server composites pictures through transforms.
+  bool hasRender = false;
   int shmCompletionEvent = -1;
   // Run by XScreenSaver: the window the saver draws into, at its size (the
   // root window for -root without a window of the daemon); 0 otherwise.
@@ -29,6 +31,7 @@ struct Connection {
   Atom wmState = 0;
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
+  Atom netWmBypassCompositor = 0;
 };
 
 // Opens the display named by DISPLAY for the toolkit and the backend; throws

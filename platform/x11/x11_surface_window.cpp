@@ -1,5 +1,6 @@
 #include "platform/x11/x11_surface_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -69,6 +70,13 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& 
                           static_cast<unsigned>(std::max(height_, 1)), 0, connection_.depth,
                           InputOutput, connection_.visual, valueMask, &attributes);
   SetWindowTitle(connection_, window_, ToUtf8(definition.title));
+  // A compositor leaves the full-screen saver to the server instead of
+  // copying every frame a second time.
+  if (kind_ == WindowKind::Saver && !hosted) {
+    const unsigned long bypass = 1;
+    XChangeProperty(connection_.display, window_, connection_.netWmBypassCompositor, XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+  }
   // Other clients may ask the window to close, as a window manager would.
   if (events_.closeRequested) {
     Atom protocols[] = {connection_.wmDeleteWindow};
@@ -151,9 +159,25 @@ void X11SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   // A surface drawing into the frame itself has nothing to copy.
   PixelRect changed = &image == lent_ ? PixelRect{0, 0, frame_->width(), frame_->height()}
                                       : frame_->Store(image, x, y);
+  if (serverFrame_) {
+    // The frame buffer no longer holds what the window shows: it all goes out.
+    serverFrame_ = false;
+    changed = {0, 0, frame_->width(), frame_->height()};
+  }
   if (!mapped_ || changed.empty()) return;
   owner_.pacer().WaitForSlot();
   Paint(changed);
+}
+
+bool X11SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
+                                      const PixelArea& source, const PixelArea& target) {
+  if (!alive_ || !mapped_) return false;
+  if (!stretch_) stretch_ = ServerStretch::Create(connection_, window_);
+  if (!stretch_) return false;
+  owner_.pacer().WaitForSlot();
+  stretch_->Show(picture, content, source, target);
+  serverFrame_ = true;
+  return true;
 }
 
 bool X11SurfaceWindow::LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) {
@@ -228,7 +252,10 @@ void X11SurfaceWindow::HandleEvent(const XEvent& event) {
       const XExposeEvent& e = event.xexpose;
       PixelRect rect{e.x, e.y, std::min(e.width, frame_->width() - e.x),
                      std::min(e.height, frame_->height() - e.y)};
-      if (alive_ && !rect.empty()) Paint(rect);
+      if (alive_ && serverFrame_)
+        stretch_->Repaint();
+      else if (alive_ && !rect.empty())
+        Paint(rect);
       break;
     }
     case DestroyNotify:

@@ -8,6 +8,7 @@
 
 #include "platform/windowing.h"
 #include "platform/x11/x11_frame_buffer.h"
+#include "platform/x11/x11_server_stretch.h"
 
 namespace platform::x11 {
 
@@ -23,8 +24,12 @@ class X11SurfaceWindow : public SurfaceWindow {
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
+  bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
+                      const PixelArea& target) override;
 
   Window xid() const { return window_; }
+  // The last frame shown was drawn by the X server.
+  bool ServerDrawsFrame() const { return serverFrame_; }
   WindowKind kind() const { return kind_; }
   bool alive() const { return alive_; }
   // Size as the logic set it (the X window is at least 1 x 1).
@@ -64,6 +69,8 @@ class X11SurfaceWindow : public SurfaceWindow {
   WindowEvents events_;
   Window window_ = 0;
   std::unique_ptr<FrameBuffer> frame_;
+  std::unique_ptr<ServerStretch> stretch_;  // made on the first stretch
+  bool serverFrame_ = false;
   Surface* lent_ = nullptr;  // the surface drawing straight into frame_
   int32_t width_ = 0;
   int32_t height_ = 0;

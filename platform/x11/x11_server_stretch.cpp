@@ -1,0 +1,126 @@
+#include "platform/x11/x11_server_stretch.h"
+
+#include <X11/Xutil.h>
+
+#include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_shared_image.h"
+
+namespace platform::x11 {
+
+std::unique_ptr<ServerStretch> ServerStretch::Create(const Connection& connection, Window window) {
+  if (!connection.hasRender) return nullptr;
+  XRenderPictFormat* format = XRenderFindVisualFormat(connection.display, connection.visual);
+  if (!format) return nullptr;
+  return std::unique_ptr<ServerStretch>(new ServerStretch(connection, window, format));
+}
+
+ServerStretch::ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format)
+    : connection_(connection), display_(connection.display), window_(window), format_(format) {
+  windowPicture_ = XRenderCreatePicture(display_, window_, format_, 0, nullptr);
+}
+
+ServerStretch::~ServerStretch() {
+  ReleasePixmap();
+  XRenderFreePicture(display_, windowPicture_);
+}
+
+void ServerStretch::ReleasePixmap() {
+  if (!pixmap_) return;
+  XRenderFreePicture(display_, picturePicture_);
+  XFreePixmap(display_, pixmap_);
+  pixmap_ = 0;
+  picturePicture_ = 0;
+  content_ = 0;
+}
+
+void ServerStretch::Upload(const Surface& picture) {
+  WaitUntilDrawn();
+  if (!pixmap_ || pixmapWidth_ != picture.width() || pixmapHeight_ != picture.height()) {
+    ReleasePixmap();
+    pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(picture.width()),
+                            static_cast<unsigned>(picture.height()),
+                            static_cast<unsigned>(connection_.depth));
+    XRenderPictureAttributes attributes{};
+    attributes.repeat = RepeatPad;  // a sample just past an edge takes the edge
+    picturePicture_ = XRenderCreatePicture(display_, pixmap_, format_, CPRepeat, &attributes);
+    XRenderSetPictureFilter(display_, picturePicture_, FilterNearest, nullptr, 0);
+    pixmapWidth_ = picture.width();
+    pixmapHeight_ = picture.height();
+  }
+  const GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
+  // A shared segment for the one upload, gone right after it: the picture
+  // then lives in the server alone.
+  if (auto shared = connection_.hasShm
+                        ? SharedImage::Create(display_, connection_.visual, connection_.depth,
+                                              picture.width(), picture.height())
+                        : nullptr) {
+    CopySurfaceToImage(picture, shared->image(), 0, 0);
+    XShmPutImage(display_, pixmap_, gc, &shared->image(), 0, 0, 0, 0,
+                 static_cast<unsigned>(picture.width()), static_cast<unsigned>(picture.height()),
+                 False);
+    XSync(display_, False);
+  } else {
+    XImage* image = XCreateImage(display_, connection_.visual,
+                                 static_cast<unsigned>(connection_.depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(picture.width()),
+                                 static_cast<unsigned>(picture.height()), 32, 0);
+    std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * image->height);
+    image->data = data.data();
+    CopySurfaceToImage(picture, *image, 0, 0);
+    XPutImage(display_, pixmap_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(picture.width()),
+              static_cast<unsigned>(picture.height()));
+    XSync(display_, False);
+    image->data = nullptr;
+    XDestroyImage(image);
+  }
+  XFreeGC(display_, gc);
+}
+
+void ServerStretch::Show(const Surface& picture, uint64_t content, const PixelArea& source,
+                         const PixelArea& target) {
+  if (content != content_ || !pixmap_) {
+    Upload(picture);
+    content_ = content;
+  }
+  target_ = target;
+  columns_ = NearestStrips(source.x, source.width, target.width);
+  rows_ = NearestStrips(source.y, source.height, target.height);
+  hasFrame_ = true;
+  Composite();
+}
+
+void ServerStretch::Repaint() {
+  if (hasFrame_ && pixmap_) Composite();
+}
+
+void ServerStretch::Composite() {
+  WaitUntilDrawn();
+  // Destination coordinates go into the transform unchanged (the source
+  // position of each composite is its destination position), so each strip
+  // samples as its fit says.
+  for (const NearestStrip& row : rows_) {
+    for (const NearestStrip& column : columns_) {
+      XTransform transform{};
+      transform.matrix[0][0] = column.scale;
+      transform.matrix[0][2] = column.offset;
+      transform.matrix[1][1] = row.scale;
+      transform.matrix[1][2] = row.offset;
+      transform.matrix[2][2] = XDoubleToFixed(1);
+      XRenderSetPictureTransform(display_, picturePicture_, &transform);
+      XRenderComposite(display_, PictOpSrc, picturePicture_, None, windowPicture_, column.begin,
+                       row.begin, 0, 0, target_.x + column.begin, target_.y + row.begin,
+                       static_cast<unsigned>(column.end - column.begin),
+                       static_cast<unsigned>(row.end - row.begin));
+    }
+  }
+  XFlush(display_);
+  drawPending_ = true;
+}
+
+void ServerStretch::WaitUntilDrawn() {
+  if (!drawPending_) return;
+  XSync(display_, False);
+  drawPending_ = false;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,60 @@
+#pragma once
+// Stretch frames drawn by the X server: the picture is kept in a pixmap of the
+// server, uploaded once while it stays the same, and each frame is a RENDER
+// composite through a scaling transform with the nearest filter.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/surface.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_nearest_strips.h"
+
+namespace platform::x11 {
+
+class ServerStretch {
+ public:
+  // nullptr when the server has no RENDER, or no picture format for the
+  // window's visual.
+  static std::unique_ptr<ServerStretch> Create(const Connection& connection, Window window);
+  ~ServerStretch();
+  ServerStretch(const ServerStretch&) = delete;
+  ServerStretch& operator=(const ServerStretch&) = delete;
+
+  // Shows `source` of `picture` stretched over `target` of the window. The
+  // picture is uploaded only when `content` differs from the last one's.
+  void Show(const Surface& picture, uint64_t content, const PixelArea& source,
+            const PixelArea& target);
+  // Draws the last frame again (the window was exposed).
+  void Repaint();
+
+ private:
+  ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format);
+  void Upload(const Surface& picture);
+  void ReleasePixmap();
+  void Composite();
+  // The frame sent before is drawn before the next one is sent, so that the
+  // requests never pile up in the server.
+  void WaitUntilDrawn();
+
+  const Connection& connection_;
+  Display* display_;
+  Window window_;
+  XRenderPictFormat* format_;
+  Picture windowPicture_ = 0;
+  Pixmap pixmap_ = 0;
+  Picture picturePicture_ = 0;
+  int32_t pixmapWidth_ = 0;
+  int32_t pixmapHeight_ = 0;
+  uint64_t content_ = 0;
+  bool hasFrame_ = false;
+  bool drawPending_ = false;
+  PixelArea target_;
+  std::vector<NearestStrip> columns_;
+  std::vector<NearestStrip> rows_;
+};
+
+}  // namespace platform::x11
