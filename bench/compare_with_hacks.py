@@ -9,8 +9,9 @@ For 1920x1080 and then 3840x2160, on the same private X server one after the
 other: Zolen.scr /s, `distort -root` and `ripples -root`. Each runs two seconds
 before its CPU time (utime + stime from /proc) is taken over the measuring
 period; its resident memory (VmRSS, and the peak VmHWM) is read at the end of
-it. The X server's CPU over the same period is shown beside (it copies every
-presented frame). The saver then runs on until `--cycles` more display cycles
+it. The X server's CPU over the same period is taken too (it copies or
+stretches every presented frame): each program's total is its own CPU plus the
+server's. The saver then runs on until `--cycles` more display cycles
 are done (a cycle replaces Zolen_Mas.bmp), and the bytes its cycle sent to the
 disk over them are write_bytes - cancelled_write_bytes of /proc/<pid>/io,
 beside the bytes of the bitmaps written. The program folder lives in --folder
@@ -21,7 +22,9 @@ Then bench/zolen_cycle_pace runs the display cycle in-process on the same
 server: at 3840x2160 the time from the process start to the first light-field
 frame, at 1920x1080 the presents of two whole cycles that missed their slot.
 
-Targets: saver CPU at most half of the cheaper hack's at both sizes, RSS at
+Targets: total CPU (saver + X server) at most the cheaper hack's total at
+1920x1080 and at most 1.3 times it at 3840x2160; the saver's own CPU at most a
+quarter of the cheaper hack's own (the cheaper by total); RSS at
 3840x2160 at most 110 MB, disk bytes under 1 % of the bitmaps written, first
 light-field frame at 3840x2160 within 200 ms, no late frame in a whole cycle at
 1920x1080. The machine's other load moves every figure: run it more than once.
@@ -81,7 +84,8 @@ def measure(x, proc, seconds, what):
     if proc.poll() is not None:
         raise SystemExit(f"{what} ended while being measured: {x.log(what)}")
     cpu, server = (100.0 * (a - b) / (end - start) for a, b in zip(after, before))
-    return {"cpu": cpu, "server": server, "rss": status_kib(proc.pid, "VmRSS") / 1024,
+    return {"cpu": cpu, "server": server, "total": cpu + server,
+            "rss": status_kib(proc.pid, "VmRSS") / 1024,
             "peak": status_kib(proc.pid, "VmHWM") / 1024}
 
 
@@ -179,21 +183,26 @@ def main(argv):
             pace[size] = cycle_pace(x, args.build, 1 if width > 1920 else 2)
         print(f"{size} measured", flush=True)
 
-    print(f"\nCPU over {args.seconds:g} s (% of one core; X server beside), resident memory:")
+    print(f"\nCPU over {args.seconds:g} s (% of one core: client, X server, total), resident memory:")
     for (size, name), r in rows.items():
-        print(f"  {size:>9} {name:<8} CPU {r['cpu']:6.1f} %  (X server {r['server']:5.1f} %)  "
-              f"RSS {r['rss']:6.1f} MB  (peak {r['peak']:6.1f} MB)")
-    print("\nRatios, saver / hack:")
+        print(f"  {size:>9} {name:<8} client {r['cpu']:6.1f} %  server {r['server']:5.1f} %  "
+              f"total {r['total']:6.1f} %  RSS {r['rss']:6.1f} MB  (peak {r['peak']:6.1f} MB)")
+    print("\nRatios, saver / hack (total CPU; own CPU; RSS):")
     for width, height in SIZES:
         size = f"{width}x{height}"
         saver = rows[(size, "zolen")]
         for name in HACKS:
             hack = rows[(size, name)]
-            print(f"  {size:>9} CPU zolen/{name:<8} {saver['cpu'] / hack['cpu']:6.3f}   "
-                  f"RSS zolen/{name:<8} {saver['rss'] / hack['rss']:6.3f}")
-        cheaper = min(rows[(size, name)]["cpu"] for name in HACKS)
-        ratio = saver["cpu"] / cheaper
-        print(f"  {size:>9} CPU zolen / cheaper hack {ratio:6.3f} (target <= 0.5)  {verdict(ratio <= 0.5)}")
+            print(f"  {size:>9} zolen/{name:<8} total {saver['total'] / hack['total']:6.3f}   "
+                  f"own {saver['cpu'] / hack['cpu']:6.3f}   RSS {saver['rss'] / hack['rss']:6.3f}")
+        cheaper = min((rows[(size, name)] for name in HACKS), key=lambda r: r["total"])
+        limit = 1.0 if width <= 1920 else 1.3
+        total = saver["total"] / cheaper["total"]
+        own = saver["cpu"] / cheaper["cpu"]
+        print(f"  {size:>9} total CPU zolen / cheaper hack {total:6.3f} (target <= {limit:g})  "
+              f"{verdict(total <= limit)}")
+        print(f"  {size:>9} own CPU zolen / cheaper hack {own:6.3f} (target <= 0.25)  "
+              f"{verdict(own <= 0.25)}")
     rss = rows[("3840x2160", "zolen")]["rss"]
     print(f"\nRSS at 3840x2160: {rss:.1f} MB (target <= 110)  {verdict(rss <= 110)}")
     print(f"\nBytes sent to disk by {args.cycles} cycles (write_bytes - cancelled_write_bytes):")

@@ -415,14 +415,16 @@ class XSession:
       tmp      -- a private temporary folder (Path), removed on exit
       sound    -- the SoundServer, or None
       server   -- the X server process (Popen): Xvfb, or TigerVNC's Xvnc when
-                  the session is `resizable` (xrandr can change its size)
+                  the session is `resizable` (xrandr can change its size);
+                  `server_args` go to Xvfb after its own
     Every process started through `spawn`/`start` runs in its own process
     group; on exit each group gets SIGTERM, then SIGKILL.
     """
 
     def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000,
-                 window_manager=False, xft_dpi=None, resizable=False):
+                 window_manager=False, xft_dpi=None, resizable=False, server_args=()):
         self.width = width
+        self.server_args = list(server_args)
         self.resizable = resizable
         self.height = height
         self.dpi = dpi
@@ -479,7 +481,7 @@ class XSession:
             else:
                 argv = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                         "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
-                        "+extension", "MIT-SHM", "+extension", "RANDR"]
+                        "+extension", "MIT-SHM", "+extension", "RANDR"] + self.server_args
             self.server = self.spawn(argv, "xvfb", env=os.environ.copy(), pass_fds=(write_end,))
             os.close(write_end)
             write_end = None

@@ -1,0 +1,91 @@
+"""The stretch frames as the X server draws them with RENDER, read back from
+the server and compared with the client-side stretch pixel by pixel; without
+RENDER the client draws them. The saver's window asks compositors to let it
+bypass them. A screenshot of a frame drawn by the server is kept as
+<ZOLEN_BUILD_DIR>/artifacts/server_stretch_frame.png."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import harness
+
+LINE = re.compile(r"^(\w+) frames (\d+) checked (\d+) exact (\d+) first (\w+) last (\w+) "
+                  r"max column (\d+) max row (\d+) differing pixels (\d+) drawn by (\w+)$")
+TRANSITIONS = {"ZoomEnterH", "ZoomLeaveH", "ZoomEnterV", "ZoomLeaveV"}
+
+
+def build_dir():
+    build = os.environ.get("ZOLEN_BUILD_DIR")
+    if not build or not (Path(build) / "tests" / "e2e" / "server_stretch_probe").is_file():
+        raise unittest.SkipTest("ZOLEN_BUILD_DIR has no tests/e2e/server_stretch_probe")
+    return Path(build)
+
+
+def probe(x, every):
+    done = subprocess.run([str(build_dir() / "tests" / "e2e" / "server_stretch_probe"), str(every)],
+                          env=x.env, capture_output=True, text=True, timeout=400)
+    if done.returncode != 0:
+        raise AssertionError("server_stretch_probe failed: " + done.stderr)
+    rows = {}
+    for line in done.stdout.splitlines():
+        match = LINE.match(line)
+        if match:
+            name, *numbers = match.groups()
+            rows[name] = {"frames": int(numbers[0]), "checked": int(numbers[1]),
+                          "exact": int(numbers[2]), "first": numbers[3], "last": numbers[4],
+                          "column": int(numbers[5]), "row": int(numbers[6]),
+                          "pixels": int(numbers[7]), "drawn": numbers[8]}
+    if set(rows) != TRANSITIONS:
+        raise AssertionError("unexpected probe output: " + done.stdout)
+    return rows
+
+
+class ServerStretchTest(unittest.TestCase):
+    def test_server_frames_stay_within_one_source_column_or_row(self):
+        # Every frame at the common sizes; every 16th (and the first and last)
+        # at 3840 x 2160, where a frame takes long to read back.
+        for width, height, every in [(1920, 1080, 1), (1366, 768, 1), (1280, 1024, 1),
+                                     (3840, 2160, 16)]:
+            with self.subTest(f"{width}x{height}"), harness.XSession(width, height) as x:
+                for name, r in probe(x, every).items():
+                    with self.subTest(name):
+                        self.assertEqual(r["drawn"], "server")
+                        self.assertEqual((r["first"], r["last"]), ("exact", "exact"))
+                        self.assertLessEqual(r["column"], 1)
+                        self.assertLessEqual(r["row"], 1)
+                        print(f"{width}x{height} {name}: {r['exact']} of {r['checked']} checked "
+                              f"frames exact, {r['pixels']} pixels off")
+
+    def test_without_render_the_client_draws_the_reference(self):
+        with harness.XSession(1024, 768, server_args=["-extension", "RENDER"]) as x:
+            for name, r in probe(x, 1).items():
+                with self.subTest(name):
+                    self.assertEqual(r["drawn"], "client")
+                    self.assertEqual(r["exact"], r["checked"])
+
+    def test_saver_window_asks_compositors_to_bypass_it(self):
+        with harness.XSession(640, 480) as x:
+            folder = x.program_folder()
+            saver = x.start(["/s"], folder)
+            window = harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 15,
+                                        "the saver window")[0]
+            value = x.run(["xprop", "-id", str(window), "_NET_WM_BYPASS_COMPOSITOR"])
+            self.assertRegex(value, r"_NET_WM_BYPASS_COMPOSITOR\(CARDINAL\) = 1$")
+            # A frame of the first transition, drawn by the server.
+            time.sleep(4)
+            shot = x.screenshot()
+            artifacts = build_dir() / "artifacts"
+            artifacts.mkdir(exist_ok=True)
+            harness.write_ppm(x.tmp / "frame.ppm", shot)
+            x.run(["convert", str(x.tmp / "frame.ppm"), str(artifacts / "server_stretch_frame.png")])
+            self.assertGreater(len(shot.colours()), 8)
+            x.xdotool("key", "Escape")
+            x.wait_exit(saver, 10)
+
+
+if __name__ == "__main__":
+    unittest.main()
