@@ -1,5 +1,6 @@
 // The saver window's load event and its endless display cycle.
 #include <cmath>
+#include <exception>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -18,6 +19,7 @@ namespace saver {
 
 void Zolen_S::Form_Load() {
   SizeToScreen();
+  StartFirstLightField();
   // 6. The desktop snapshot on Display; the captured pixels go at once.
   {
     platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
@@ -86,10 +88,40 @@ void Zolen_S::MeasureFalloff() {
   FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
 }
 
+void Zolen_S::StartFirstLightField() {
+  FalloffExponent = 1;
+  MeasureFalloff();
+  PlaceLights();
+  platform::Surface& image = master_.Image();
+  try {
+    firstLightField_ = std::async(std::launch::async, [this, &image] { PaintLightsInto(image); });
+  } catch (const std::system_error&) {
+    // No thread to spare: painted here and now, a failure kept for the cycle.
+    std::promise<void> painted;
+    try {
+      PaintLightsInto(image);
+      painted.set_value();
+    } catch (...) {
+      painted.set_exception(std::current_exception());
+    }
+    firstLightField_ = painted.get_future();
+  }
+}
+
+void Zolen_S::FinishFirstLightField() {
+  if (firstLightField_.valid()) firstLightField_.get();
+  master_.Refresh();
+}
+
 void Zolen_S::RunSaver() {
   FalloffExponent = 1;
   MeasureFalloff();
-  DrawLightField();
+  // The first image, unless the load event started it already (steps 1 to 3
+  // ran then with the same screen and settings).
+  if (firstLightField_.valid())
+    FinishFirstLightField();
+  else
+    DrawLightField();
   StartSavingMaster();
   for (;;) {
     FinishSavingMaster();

@@ -44,7 +44,12 @@ void Zolen_S::PlaceLights() {
 }
 
 void Zolen_S::PaintLights() {
-  ClearGridMargins(master_.Image(), platform::ToPixel(master_.BackColor()));
+  PaintLightsInto(master_.Image());
+  master_.Refresh();
+}
+
+void Zolen_S::PaintLightsInto(platform::Surface& image) {
+  ClearGridMargins(image, platform::ToPixel(master_.BackColor()));
   CellStep = Zolen_B::Density >= 1 ? Zolen_B::Density : kDefaultCellStep;
   const int16_t count = platform::CInt16(LightCount);
   std::vector<LightSource> lights;
@@ -54,8 +59,7 @@ void Zolen_S::PaintLights() {
   }
   const LightFieldGrid grid{master_.Width(), master_.Height(), CellStep};
   const Falloff falloff{FalloffDistance, FalloffExponent, static_cast<double>(Brightness)};
-  PaintLightField(master_.Image(), grid, lights, falloff, platform::DefaultThreadCount());
-  master_.Refresh();
+  PaintLightField(image, grid, lights, falloff, platform::DefaultThreadCount());
 }
 
 }  // namespace saver

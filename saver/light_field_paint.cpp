@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 #include "platform/runtime/parallel.h"
 #include "platform/graphics/simd_level.h"
+#include "platform/graphics/streaming_store.h"
 
 namespace saver {
 namespace {
@@ -136,8 +137,10 @@ void ComputeRow(RowScratch& scratch, double y, int32_t columns, int32_t step,
 
 // Writes the cells of one row as boxes of step x step pixels from their
 // corners, clipped to the image: the image one box per cell would give. All
-// pixel rows of a cell row are the same run of colours, built once.
-void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_t step) {
+// pixel rows of a cell row are the same run of colours, built once. An image
+// larger than the caches is written with streaming stores.
+void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_t step,
+              bool stream) {
   const int64_t top = 1 + static_cast<int64_t>(row) * step;
   const int64_t bottom = std::min<int64_t>(top + step, image.height());
   const int64_t length = static_cast<int64_t>(scratch.run.size());
@@ -146,18 +149,30 @@ void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_
   int64_t x = 0;
   for (int32_t i = 0; x < length; ++i, x += step)
     std::fill_n(run + x, std::min<int64_t>(step, length - x), scratch.cells[i]);
-  for (int64_t y = top; y < bottom; ++y)
-    std::copy_n(run, length, image.row(static_cast<int32_t>(y)) + 1);
+  for (int64_t y = top; y < bottom; ++y) {
+    uint32_t* out = image.row(static_cast<int32_t>(y)) + 1;
+    if (stream)
+      platform::StreamPixels(out, run, static_cast<size_t>(length));
+    else
+      std::copy_n(run, length, out);
+  }
+}
+
+bool ExceedsCaches(const platform::Surface& image) {
+  return static_cast<int64_t>(image.width()) * image.height() * 4 >=
+         platform::kCacheExceedingBytes;
 }
 
 template <typename Power>
 void PaintRows(platform::Surface& image, int32_t firstRow, int32_t endRow, int32_t columns,
                int32_t step, const LightsByChannel& lights, const Falloff& falloff, Power power) {
   RowScratch scratch(columns, step, image.width());
+  const bool stream = ExceedsCaches(image);
   for (int32_t j = firstRow; j < endRow; ++j) {
     ComputeRow(scratch, 1 + static_cast<double>(j) * step, columns, step, lights, falloff, power);
-    WriteRow(image, scratch, j, step);
+    WriteRow(image, scratch, j, step, stream);
   }
+  if (stream) platform::EndStreamedStores();
 }
 
 #ifdef ZOLEN_SIMD_VERSIONS

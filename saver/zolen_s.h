@@ -78,6 +78,13 @@ class Zolen_S : public platform::Form {
   // The two halves of DrawLightField: the random lights, then the painted grid.
   void PlaceLights();
   void PaintLights();
+  // The painting alone, into Master's image, touching nothing else of the
+  // window: it may run on another thread.
+  void PaintLightsInto(platform::Surface& image);
+  // The first image is painted while the desktop is captured and shown; the
+  // cycle then waits for it instead of drawing it.
+  void StartFirstLightField();
+  void FinishFirstLightField();
   // One transition: the frame loop shared by the four of them. The strip of
   // the picture anchored at `anchor` is v pixels wide (or high); v runs from
   // `start` by `step` while it has not passed `last`.
@@ -99,6 +106,7 @@ class Zolen_S : public platform::Form {
   platform::Timer timer1_;
   platform::Timer timer2_;
   std::future<bool> pendingSave_;
+  std::future<void> firstLightField_;
   // The screen size, in pixels, the window and its surfaces were last sized for.
   int32_t sizedForWidth_ = 0;
   int32_t sizedForHeight_ = 0;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/runtime/parallel.h"
 
 namespace platform {
 
@@ -94,10 +93,10 @@ void DecodeRow32(const uint8_t* in, uint32_t* out, int64_t width) {
 }
 
 // Rows pass through this buffer of about kChunkBytes, kept from one call to
-// the next, so that no file-sized buffer is ever needed.
+// the next, so that no file-sized buffer is ever needed. The reading thread
+// decodes each chunk itself while it is still in the caches: handing chunks
+// to other threads costs more than the decoding.
 constexpr size_t kChunkBytes = 256u << 10;
-// The rows of a chunk are decoded by a few threads: one alone falls behind the read.
-constexpr unsigned kDecodeThreads = 4;
 std::vector<uint8_t>& ChunkBuffer(size_t size) {
   thread_local std::vector<uint8_t> buffer;
   if (buffer.size() < size) buffer.resize(size);
@@ -167,17 +166,15 @@ bool DecodeBitmap(InputFile& f, size_t fileSize, Surface& image, std::string& er
   for (int64_t first = 0; first < height; first += chunkRows) {
     const int64_t rows = std::min(chunkRows, height - first);
     if (!ReadExactly(f, chunk, static_cast<size_t>(rows * rowBytes), error)) return false;
-    ParallelFor(static_cast<int32_t>(rows), kDecodeThreads, [&](int32_t begin, int32_t end) {
-      for (int64_t k = begin; k < end; ++k) {
-        const int64_t y = first + k;
-        const uint8_t* in = chunk + k * rowBytes;
-        uint32_t* out = image.row(static_cast<int32_t>(topDown ? y : height - 1 - y));
-        if (bitsPerPixel == 32)
-          DecodeRow32(in, out, width);
-        else
-          DecodeRow24(in, out, width);
-      }
-    });
+    for (int64_t k = 0; k < rows; ++k) {
+      const int64_t y = first + k;
+      const uint8_t* in = chunk + k * rowBytes;
+      uint32_t* out = image.row(static_cast<int32_t>(topDown ? y : height - 1 - y));
+      if (bitsPerPixel == 32)
+        DecodeRow32(in, out, width);
+      else
+        DecodeRow24(in, out, width);
+    }
   }
   return true;
 }

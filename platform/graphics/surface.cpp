@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/graphics/stretch_columns.h"
+#include "platform/graphics/streaming_store.h"
 
 namespace platform {
 
@@ -85,10 +86,6 @@ Span ClipSpan(int32_t dstPos, int32_t dstLimit, int32_t srcPos, int32_t srcLimit
   if (n <= 0) return {0, 0, 0};
   return {static_cast<int32_t>(s), static_cast<int32_t>(d), static_cast<int32_t>(n)};
 }
-
-// A stretch writing this much goes past the caches: it would only push out
-// what they hold.
-constexpr int64_t kStreamedBytes = 16 << 20;
 
 // Nearest-neighbour index of destination step i: floor(i * srcLen / dstLen).
 int64_t ScaledIndex(int64_t i, int64_t srcLen, int64_t dstLen) { return i * srcLen / dstLen; }
@@ -239,7 +236,7 @@ void StretchTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t dw, int32_t d
   const StretchColumns columns(cols.first, cols.last, sx, sw, dw, src.width());
   const int32_t dstX = static_cast<int32_t>(dx + cols.first);
   const int64_t rowBytes = static_cast<int64_t>(columns.Count()) * sizeof(uint32_t);
-  if ((rows.last - rows.first) * rowBytes >= kStreamedBytes && rowBytes % 64 == 0 &&
+  if ((rows.last - rows.first) * rowBytes >= kCacheExceedingBytes && rowBytes % 64 == 0 &&
       dst.width() % 16 == 0 &&
       StretchColumns::CanStream(dst.row(static_cast<int32_t>(dy + rows.first)) + dstX)) {
     // Every row from its source row: the row written before is no longer in the caches.

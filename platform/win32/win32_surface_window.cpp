@@ -98,6 +98,7 @@ bool Win32SurfaceWindow::HasForeignParent() const {
 
 void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   if (!alive()) return;
+  stretchFrame_ = false;
   BlockTransfer(frame_, x, y, image.width(), image.height(), image, 0, 0);
   if (!IsWindowVisible(hwnd_) || frame_.empty()) return;
   if (::HDC dc = GetDC(hwnd_)) {
@@ -107,7 +108,24 @@ void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   owner_.PaceAfterPresent();
 }
 
+bool Win32SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
+                                        const PixelArea& source, const PixelArea& target) {
+  if (!alive() || !IsWindowVisible(hwnd_)) return false;
+  ::HDC dc = GetDC(hwnd_);
+  if (!dc) return false;
+  const bool drawn = stretch_.Draw(dc, picture, content, source, target);
+  ReleaseDC(hwnd_, dc);
+  if (!drawn) return false;
+  stretchFrame_ = true;
+  owner_.PaceAfterPresent();
+  return true;
+}
+
 void Win32SurfaceWindow::Paint(::HDC dc) const {
+  if (stretchFrame_) {
+    stretch_.Redraw(dc);
+    return;
+  }
   if (frame_.empty()) return;
   const BITMAPINFO info = TopDownDibInfo(frame_.width(), frame_.height());
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame_.width()), static_cast<DWORD>(frame_.height()),

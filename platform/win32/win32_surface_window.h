@@ -1,8 +1,10 @@
 #pragma once
 // A window of the program on Windows: shows its persistent image with
-// SetDIBitsToDevice and turns window messages into the logic's events.
+// SetDIBitsToDevice, stretch frames with StretchBlt from a memory device
+// context of the picture, and turns window messages into the logic's events.
 #include "platform/graphics/surface.h"
 #include "platform/windowing.h"
+#include "platform/win32/win32_stretch_picture.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
@@ -18,6 +20,8 @@ class Win32SurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
+                      const PixelArea& target) override;
 
   HWND hwnd() const { return hwnd_; }
   bool alive() const { return hwnd_ != nullptr; }
@@ -41,6 +45,9 @@ class Win32SurfaceWindow : public SurfaceWindow {
   WindowEvents events_;
   HWND hwnd_ = nullptr;
   Surface frame_;
+  // Stretch frames come from here, not from frame_, while stretchFrame_ is set.
+  StretchPicture stretch_;
+  bool stretchFrame_ = false;
   bool closing_ = false;
 };
 
