@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,29 @@ void Kernel(benchmark::State& state, Size size, int16_t density, unsigned thread
   }
 }
 
+// The kernel, then a fill of every pixel of the image by the same threads: the
+// least any generator of the image can cost.
+void KernelAndFill(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  const int32_t columns = GridLines(size.width, density);
+  const int32_t rows = GridLines(size.height, density);
+  const std::vector<saver::LightSource> lights = SpreadLights(size);
+  const KernelGrid grid{columns, density, &lights, FalloffDistance(size)};
+  const KernelFunction kernel = BestKernel();
+  std::vector<double> sums(static_cast<size_t>(columns) * rows);
+  platform::Surface image(size.width, size.height);
+  for (auto _ : state) {
+    platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
+      kernel(grid, sums.data(), begin, end);
+      const int32_t top = std::min(begin * density, size.height);
+      const int32_t bottom = std::min(end * density, size.height);
+      std::memset(image.row(top), 0x40, static_cast<size_t>(bottom - top) * size.width * 4);
+    });
+    benchmark::DoNotOptimize(sums.data());
+    benchmark::DoNotOptimize(image.pixels().data());
+    benchmark::ClobberMemory();
+  }
+}
+
 std::string Name(const char* what, const Size& size, int16_t density, unsigned threads) {
   return std::string(what) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) +
          "/density:" + std::to_string(density) + "/threads:" + std::to_string(threads);
@@ -189,6 +213,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
           Ratio(Name("Generator", size, density, threads), Name("Kernel", size, density, threads),
                 1.2, false);
         }
+      }
+    }
+    std::printf("\nGenerator / (kernel + fill of the image) at 3840x2160 (target <= 1.3):\n");
+    for (int16_t density : {2, 6, 10}) {
+      for (unsigned threads : kThreadCounts) {
+        Ratio(Name("Generator", kSizes[1], density, threads),
+              Name("KernelAndFill", kSizes[1], density, threads), 1.3, false);
       }
     }
     std::printf("\nTime on 1 thread / time on 2 threads (target >= 1.8):\n");
@@ -227,6 +258,10 @@ int main(int argc, char** argv) {
             ->UseRealTime();
         benchmark::RegisterBenchmark(Name("Kernel", size, density, threads).c_str(), Kernel, size,
                                      density, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("KernelAndFill", size, density, threads).c_str(),
+                                     KernelAndFill, size, density, threads)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(Name("DrawLightField", size, density, threads).c_str(),
