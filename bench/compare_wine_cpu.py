@@ -27,15 +27,17 @@ import wine_harness  # noqa: E402
 WARM_UP = 2.0
 
 
-def wineserver_pid(saver_pid):
-    """The wineserver of the prefix: the process named so whose session the saver shares."""
-    for status in Path("/proc").glob("[0-9]*/comm"):
+def wineserver_pid(prefix):
+    """The wineserver of the Wine prefix `prefix`."""
+    wanted = f"WINEPREFIX={prefix}".encode()
+    for comm in Path("/proc").glob("[0-9]*/comm"):
         try:
-            if status.read_text().strip() == "wineserver":
-                return int(status.parent.name)
+            if comm.read_text().strip().startswith("wineserver") and \
+                    wanted in (comm.parent / "environ").read_bytes().split(b"\0"):
+                return int(comm.parent.name)
         except OSError:
             continue
-    return None
+    raise SystemExit("no wineserver of the prefix")
 
 
 def measure(x, proc, seconds, extra=()):
@@ -72,7 +74,7 @@ def main(argv):
             folder = harness.program_folder(x.tmp, None, str(args.windows / harness.BINARY_NAME))
             saver = x.start(["/s"], folder)
             harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 60, "the saver window")
-            server = wineserver_pid(saver.pid)
+            server = wineserver_pid(wine.prefix)
             windows, windows_server, wineserver = measure(x, saver, args.seconds, (server,))
             x.xdotool("key", "Escape")
             x.wait_exit(saver, 20)
