@@ -57,6 +57,14 @@ bool StretchPicture::Draw(::HDC dc, const Surface& picture, uint64_t content,
   return true;
 }
 
+void StretchPicture::ExcludeTarget(HRGN region) const {
+  if (!HasFrame()) return;
+  const HRGN target = CreateRectRgn(target_.x, target_.y, target_.x + target_.width,
+                                    target_.y + target_.height);
+  CombineRgn(region, region, target, RGN_DIFF);
+  DeleteObject(target);
+}
+
 void StretchPicture::Redraw(::HDC dc) const {
   if (!HasFrame()) return;
   SetStretchBltMode(dc, platform::COLORONCOLOR);

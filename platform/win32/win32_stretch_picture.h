@@ -23,6 +23,8 @@ class StretchPicture {
   // Draws the last frame again.
   void Redraw(::HDC dc) const;
   bool HasFrame() const { return memoryDc_ != nullptr && source_.width > 0; }
+  // Takes the last frame's target out of `region`.
+  void ExcludeTarget(HRGN region) const;
 
  private:
   bool Load(::HDC dc, const Surface& picture);

@@ -122,10 +122,21 @@ bool Win32SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content
 }
 
 void Win32SurfaceWindow::Paint(::HDC dc) const {
+  // The last stretch frame covers its target; the frame shows the rest.
   if (stretchFrame_) {
+    const HRGN outside = CreateRectRgn(0, 0, frame_.width(), frame_.height());
+    stretch_.ExcludeTarget(outside);
+    SelectClipRgn(dc, outside);
+    PaintFrame(dc);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(outside);
     stretch_.Redraw(dc);
     return;
   }
+  PaintFrame(dc);
+}
+
+void Win32SurfaceWindow::PaintFrame(::HDC dc) const {
   if (frame_.empty()) return;
   const BITMAPINFO info = TopDownDibInfo(frame_.width(), frame_.height());
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame_.width()), static_cast<DWORD>(frame_.height()),

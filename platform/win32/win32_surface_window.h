@@ -36,6 +36,7 @@ class Win32SurfaceWindow : public SurfaceWindow {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Resize(int32_t width, int32_t height);
   void Paint(::HDC dc) const;
+  void PaintFrame(::HDC dc) const;
   // Destroys the window without telling the logic.
   void Close();
 

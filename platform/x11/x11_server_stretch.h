@@ -30,6 +30,8 @@ class ServerStretch {
             const PixelArea& target);
   // Draws the last frame again (the window was exposed).
   void Repaint();
+  // The part of the window the last frame covers.
+  const PixelArea& Target() const { return target_; }
 
  private:
   ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format);

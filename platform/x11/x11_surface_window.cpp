@@ -201,6 +201,28 @@ void X11SurfaceWindow::TakeBackFrame() {
   if (lent_) lent_->detach();
 }
 
+void X11SurfaceWindow::Repaint(const PixelRect& rect) {
+  if (!serverFrame_) {
+    Paint(rect);
+    return;
+  }
+  // The server's frame covers its target; the frame buffer shows the rest.
+  const PixelArea& t = stretch_->Target();
+  const int right = rect.x + rect.width, bottom = rect.y + rect.height;
+  const int tRight = t.x + t.width, tBottom = t.y + t.height;
+  const PixelRect outside[] = {
+      {rect.x, rect.y, rect.width, std::min(t.y, bottom) - rect.y},
+      {rect.x, std::max(tBottom, rect.y), rect.width, bottom - std::max(tBottom, rect.y)},
+      {rect.x, std::max(t.y, rect.y), std::min(t.x, right) - rect.x,
+       std::min(tBottom, bottom) - std::max(t.y, rect.y)},
+      {std::max(tRight, rect.x), std::max(t.y, rect.y), right - std::max(tRight, rect.x),
+       std::min(tBottom, bottom) - std::max(t.y, rect.y)},
+  };
+  for (const PixelRect& part : outside)
+    if (!part.empty()) Paint(part);
+  if (rect.x < tRight && t.x < right && rect.y < tBottom && t.y < bottom) stretch_->Repaint();
+}
+
 void X11SurfaceWindow::Paint(const PixelRect& rect) {
   frame_->Put(window_, owner_.gc(), rect);
 }
@@ -252,10 +274,7 @@ void X11SurfaceWindow::HandleEvent(const XEvent& event) {
       const XExposeEvent& e = event.xexpose;
       PixelRect rect{e.x, e.y, std::min(e.width, frame_->width() - e.x),
                      std::min(e.height, frame_->height() - e.y)};
-      if (alive_ && serverFrame_)
-        stretch_->Repaint();
-      else if (alive_ && !rect.empty())
-        Paint(rect);
+      if (alive_ && !rect.empty()) Repaint(rect);
       break;
     }
     case DestroyNotify:

@@ -59,6 +59,9 @@ class X11SurfaceWindow : public SurfaceWindow {
 
  private:
   void Paint(const PixelRect& rect);
+  // Draws an exposed part of the window again: the server's last frame where
+  // it lies, the frame buffer elsewhere.
+  void Repaint(const PixelRect& rect);
   // Ends the loan of the frame: the surface keeps a copy of its pixels.
   void TakeBackFrame();
 
