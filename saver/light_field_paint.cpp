@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 #include "platform/runtime/parallel.h"
 #include "platform/graphics/simd_level.h"
+#include "platform/graphics/stretch_columns.h"
 #include "platform/graphics/streaming_store.h"
 
 namespace saver {
@@ -102,7 +103,8 @@ struct RowScratch {
   RowScratch(int32_t columns, int32_t step, int32_t width)
       : xs(columns),
         cells(columns),
-        run(std::clamp<int64_t>(width - 1, 0, static_cast<int64_t>(columns) * step)) {
+        run(std::clamp<int64_t>(width - 1, 0, static_cast<int64_t>(columns) * step)),
+        widen(0, static_cast<int64_t>(run.size()), 0, columns, columns * step, columns) {
     for (auto& s : sums) s.resize(columns);
     for (int32_t i = 0; i < columns; ++i) xs[i] = 1 + static_cast<double>(i) * step;
   }
@@ -110,6 +112,8 @@ struct RowScratch {
   std::array<std::vector<double>, kChannels> sums;
   std::vector<uint32_t> cells;  // one pixel value per cell
   std::vector<uint32_t> run;    // one pixel row of the cells from x = 1, clipped
+  // Each cell's pixel value over its step columns: a stretch by a whole factor.
+  platform::StretchColumns widen;
 };
 
 // The pixel values of the cells of the row at `y`, left to right.
@@ -146,9 +150,7 @@ void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_
   const int64_t length = static_cast<int64_t>(scratch.run.size());
   if (top >= bottom || length == 0) return;
   uint32_t* run = scratch.run.data();
-  int64_t x = 0;
-  for (int32_t i = 0; x < length; ++i, x += step)
-    std::fill_n(run + x, std::min<int64_t>(step, length - x), scratch.cells[i]);
+  scratch.widen.CopyRow(scratch.cells.data(), run);
   for (int64_t y = top; y < bottom; ++y) {
     uint32_t* out = image.row(static_cast<int32_t>(y)) + 1;
     if (stream)
