@@ -115,6 +115,22 @@ class WineSaver(wine_harness.PrefixTestCase):
         self.system_command(SC_CLOSE)
         self.assert_ended_by_the_system(saver, folder, time.monotonic())
 
+    def test_in_a_program_folder_past_max_path_it_reads_writes_and_deletes_its_files(self):
+        deep = self.x.tmp.joinpath("深い" * 40, "z" * 120, "フォルダ" * 20)
+        deep.mkdir(parents=True)
+        folder = harness.program_folder(deep, {"描画密度": 2})
+        self.assertGreater(len(wine_harness.windows_path(folder / harness.TEMPORARY_BITMAP)), 300)
+        saver = self.x.start(["/s"], folder)
+        # Light fields of 2-pixel cells: the settings file was read.
+        harness.wait_until(lambda: is_entry_frame(self.x.screenshot(), 2), STARTUP, "a light field", 0.05)
+        bitmap = folder / harness.TEMPORARY_BITMAP
+        first = bitmap.stat().st_ino
+        harness.wait_until(lambda: bitmap.exists() and bitmap.stat().st_ino != first, 30, "the bitmap replaced")
+        self.assertEqual(bitmap_size(bitmap), (self.width, self.height))
+        self.x.xdotool("key", "a")
+        self.assert_ended_cleanly(saver, folder)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.SETTINGS_NAME, harness.BINARY_NAME])
+
 
 class WineSaverOnTwoMonitors(wine_harness.PrefixTestCase):
     """The primary monitor at (640, 200) of the X screen, a second one left of it

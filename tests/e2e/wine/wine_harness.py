@@ -117,6 +117,11 @@ class PrefixTestCase(unittest.TestCase):
         cls.wine.close()
 
 
+def windows_path(path):
+    """`path` as the Windows program sees it: Wine's drive Z: is the root folder."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
 def test_program(name):
     """The path of the Windows test helper `name` (tests/win32/<name>.cpp) of this build."""
     path = Path(os.environ.get("ZOLEN_BUILD_DIR", "")) / "tests" / f"{name}.exe"
