@@ -13,7 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/win32/message_pump.h"
+
 namespace {
+
+using testing_support::Pump;
 
 constexpr DWORD kSaverWaitMs = 30000;
 
@@ -25,18 +29,6 @@ HWND WaitForSaver() {
     Sleep(20);
   }
   return nullptr;
-}
-
-void Pump(DWORD ms) {
-  const DWORD until = GetTickCount() + ms;
-  while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 }
 
 int ComeToTheFront(DWORD ms) {
