@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/text/ansi_text.h"
-#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_dialog_toolkit.h"
 #include "platform/win32/win32_dialog_window.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
@@ -118,7 +118,7 @@ class Win32DialogToolkit : public DialogToolkit {
 
 }  // namespace
 
-std::unique_ptr<platform::DialogToolkit> MakeDialogToolkit(platform::Windowing& ui) {
+std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
   return std::make_unique<Win32DialogToolkit>(ui);
 }
 

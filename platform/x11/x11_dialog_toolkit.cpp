@@ -151,8 +151,8 @@ class X11DialogToolkit : public DialogToolkit {
 
 }  // namespace
 
-std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
-  return std::make_unique<X11DialogToolkit>(dynamic_cast<X11Windowing&>(ui));
+std::unique_ptr<DialogToolkit> MakeDialogToolkit(X11Windowing& ui) {
+  return std::make_unique<X11DialogToolkit>(ui);
 }
 
 }  // namespace platform::x11
