@@ -44,7 +44,7 @@ DialogWindow::DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& 
     : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
 
 DialogWindow::~DialogWindow() {
-  Destroy();
+  Unload();
   for (auto& [key, font] : fonts_) DeleteObject(font);
   for (auto& [key, cursor] : cursors_) DestroyCursor(cursor);
   if (icon_) DestroyIcon(icon_);
@@ -101,12 +101,11 @@ void DialogWindow::Show() {
     }
 }
 
-void DialogWindow::Destroy() {
+void DialogWindow::Unload() {
   if (destroyed_ || !hwnd_) return;
   destroyed_ = true;
   mouse_.Forget();
-  form_.onChanged = nullptr;
-  for (DialogControl* control : form_.controls) control->onChanged = nullptr;
+  form_.DetachPeers();
   if (GetCapture() == hwnd_) ReleaseCapture();
   ShowWindow(hwnd_, SW_HIDE);
   DestroyWindow(hwnd_);
@@ -220,28 +219,21 @@ void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, con
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const std::vector<std::u16string> lines =
-      LabelLines(label, area.right - area.left, [dc](std::u16string_view text) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
-        return static_cast<int32_t>(size.cx);
-      });
   const COLORREF text = GetSysColor(label.foreColor == SystemColor::WindowText ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string& line = lines[i];
+  CaptionPen pen;
+  pen.measure = [dc](std::u16string_view line) {
     SIZE size{};
-    GetTextExtentPoint32W(dc, Wide(line), static_cast<int>(line.size()), &size);
-    const int x = LineLeft(label.alignment, area, size.cx);
-    const int y = area.top + static_cast<int>(i) * metrics.tmHeight;
-    if (!label.Enabled()) {
-      SetTextColor(dc, Colour(kGreyedShadowPixel));
-      TextOutW(dc, x + 1, y + 1, Wide(line), static_cast<int>(line.size()));
-      SetTextColor(dc, Colour(kGreyedTextPixel));
-    } else {
-      SetTextColor(dc, text);
-    }
-    TextOutW(dc, x, y, Wide(line), static_cast<int>(line.size()));
-  }
+    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &size);
+    return static_cast<int32_t>(size.cx);
+  };
+  pen.lineHeight = metrics.tmHeight;
+  pen.draw = [dc, text](const std::u16string& line, int32_t x, int32_t top, int32_t, CaptionInk ink) {
+    SetTextColor(dc, ink == CaptionInk::Text           ? text
+                     : ink == CaptionInk::GreyedShadow ? Colour(kGreyedShadowPixel)
+                                                       : Colour(kGreyedTextPixel));
+    TextOutW(dc, x, top, Wide(line), static_cast<int>(line.size()));
+  };
+  DrawCaptionLines(label, area, pen);
   RestoreDC(dc, saved);
   image_.Store(composed_, clip);
 }

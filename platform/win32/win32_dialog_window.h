@@ -24,13 +24,12 @@ class DialogWindow {
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;
 
-  DialogForm& form() const { return form_; }
   // Creates the window and its children, hidden, and sets form.hWnd.
   bool Create();
   void Show();
   // Hides and destroys the window; the model stays.
-  void Destroy();
-  bool Destroyed() const { return destroyed_; }
+  void Unload();
+  bool Unloaded() const { return destroyed_; }
   // Shows the pointer that belongs where the mouse is now.
   void ShowPointer();
 
