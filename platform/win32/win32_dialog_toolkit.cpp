@@ -10,7 +10,7 @@
 #include "platform/dialog/dialog_sessions.h"
 #include "platform/text/ansi_text.h"
 #include "platform/win32/win32_dialog_toolkit.h"
-#include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_dialog_session.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
@@ -33,17 +33,17 @@ class Win32DialogToolkit : public DialogToolkit {
   explicit Win32DialogToolkit(Windowing& ui) : ui_(ui) {}
 
   bool Load(DialogForm& form) override {
-    auto window = std::make_unique<DialogWindow>(form, ui_, windows_.ScreenPointer());
-    if (!window->Create()) return false;
-    windows_.Add(form, std::move(window));
+    auto session = std::make_unique<DialogSession>(form, ui_, sessions_.ScreenPointer());
+    if (!session->Create()) return false;
+    sessions_.Add(form, std::move(session));
     return true;
   }
 
-  void ShowModal(DialogForm& form) override { windows_.ShowModal(form, ui_); }
+  void ShowModal(DialogForm& form) override { sessions_.ShowModal(form, ui_); }
 
-  void Unload(DialogForm& form) override { windows_.Unload(form); }
+  void Unload(DialogForm& form) override { sessions_.Unload(form); }
 
-  void SetScreenMousePointer(MousePointer pointer) override { windows_.SetScreenPointer(pointer); }
+  void SetScreenMousePointer(MousePointer pointer) override { sessions_.SetScreenPointer(pointer); }
 
   int32_t GetOpenFileNameA(OPENFILENAMEA& record) override {
     extendedError_ = 0;
@@ -95,7 +95,7 @@ class Win32DialogToolkit : public DialogToolkit {
 
  private:
   Windowing& ui_;
-  DialogSessions<DialogWindow> windows_;
+  DialogSessions<DialogSession> sessions_;
   uint32_t extendedError_ = 0;
 };
 

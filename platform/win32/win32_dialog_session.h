@@ -16,13 +16,13 @@
 
 namespace platform::win32 {
 
-class DialogWindow {
+class DialogSession {
  public:
   // `screenPointer` is the application-wide pointer, kept by the toolkit.
-  DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& screenPointer);
-  ~DialogWindow();
-  DialogWindow(const DialogWindow&) = delete;
-  DialogWindow& operator=(const DialogWindow&) = delete;
+  DialogSession(DialogForm& form, Windowing& ui, const MousePointer& screenPointer);
+  ~DialogSession();
+  DialogSession(const DialogSession&) = delete;
+  DialogSession& operator=(const DialogSession&) = delete;
 
   // Creates the window and its children, hidden, and sets form.hWnd.
   bool Create();
