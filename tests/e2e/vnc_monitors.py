@@ -11,6 +11,8 @@ import struct
 import time
 
 EXTENDED_DESKTOP_SIZE = -308  # the pseudo-encoding that allows the request
+RAW = 0
+CLIENT_REQUEST = 1  # the reason of a desktop-size update that answers a client
 SET_ENCODINGS = 2
 FRAMEBUFFER_UPDATE_REQUEST = 3
 SET_DESKTOP_SIZE = 251
@@ -55,14 +57,41 @@ def set_monitors(socket_path, width, height, monitors, timeout=20):
             raise RuntimeError("the VNC server refused the connection")
         sock.sendall(b"\x01")  # shared
         current_width, current_height = struct.unpack(">HH", _receive(sock, 4))
-        _receive(sock, 16)  # pixel format
+        bytes_per_pixel = _receive(sock, 16)[0] // 8  # pixel format: bits per pixel first
         _receive(sock, struct.unpack(">I", _receive(sock, 4))[0])  # desktop name
         sock.sendall(struct.pack(">BBHi", SET_ENCODINGS, 0, 1, EXTENDED_DESKTOP_SIZE))
         sock.sendall(struct.pack(">BBHHHH", FRAMEBUFFER_UPDATE_REQUEST, 0, 0, 0, current_width, current_height))
         request = struct.pack(">BBHHBB", SET_DESKTOP_SIZE, 0, width, height, len(monitors), 0)
         for number, (x, y, w, h) in enumerate(monitors, 1):
             request += struct.pack(">IHHHHI", number, x, y, w, h, 0)
-        sock.sendall(request)
-        # The server answers with a desktop-size update once it has made the layout;
-        # closing before would drop the request.
-        time.sleep(0.5)
+        # The answer comes with the next update the client asks for.
+        sock.sendall(request + struct.pack(">BBHHHH", FRAMEBUFFER_UPDATE_REQUEST, 1, 0, 0, width, height))
+        status = _answer_to_request(sock, bytes_per_pixel)
+        if status != 0:
+            raise RuntimeError(f"the VNC server refused the layout {monitors}: status {status}")
+
+
+def _answer_to_request(sock, bytes_per_pixel):
+    """Reads the server's messages up to its answer to the layout request; returns its status."""
+    while True:
+        kind = _receive(sock, 1)[0]
+        if kind == 2:  # bell
+            continue
+        if kind == 3:  # cut text
+            _receive(sock, 3)
+            _receive(sock, struct.unpack(">I", _receive(sock, 4))[0])
+            continue
+        if kind != 0:
+            raise RuntimeError(f"unexpected VNC message {kind}")
+        _receive(sock, 1)
+        for _ in range(struct.unpack(">H", _receive(sock, 2))[0]):
+            x, y, w, h, encoding = struct.unpack(">HHHHi", _receive(sock, 12))
+            if encoding == EXTENDED_DESKTOP_SIZE:
+                screens = _receive(sock, 4)[0]
+                _receive(sock, 16 * screens)
+                if x == CLIENT_REQUEST:
+                    return y
+            elif encoding == RAW:
+                _receive(sock, w * h * bytes_per_pixel)
+            else:
+                raise RuntimeError(f"unexpected VNC encoding {encoding}")
