@@ -6,7 +6,7 @@ odd file systems and a dying X server.
   one ending never stalls the other.
 - On a file system that refuses locks (ENOLCK) or changes of modes (ENOSYS),
   served by the FUSE pass-through tests/e2e/fuse/refusing_fs.cpp, the saver
-  cycles and leaves no temporary files behind.
+  cycles, the dialog saves, and no temporary files are left behind.
 - The X server killed: the saver deletes its bitmap and ends with status 1.
 - A world-writable runtime folder of another user is passed over for the
   user's cache folder, and nothing is made in it.
@@ -66,6 +66,16 @@ def open_path_for(user_id, path):
 def mark_is_set(x, origin, point):
     r, _, b = x.screenshot().pixel(origin[0] + point[0], origin[1] + point[1])
     return b - r > 60
+
+
+def open_dialog(x, folder, prefix=(), env=None):
+    """Starts the dialog of `folder` (its settings with no music source); returns (process, origin)."""
+    proc = x.spawn([*prefix, folder / harness.BINARY_NAME, "/c"], "zolen", env=env, cwd=folder)
+    window = harness.wait_until(lambda: test_settings_dialog.dialog_windows(x), 20, "the settings dialog")[0]
+    info = x.window_info(window)
+    origin = (info["x"], info["y"])
+    harness.wait_until(lambda: mark_is_set(x, origin, test_settings_dialog.MARKS[0]), 10, "the dialog to paint")
+    return proc, origin
 
 
 def click(x, origin, point):
@@ -160,6 +170,17 @@ class RefusingFileSystems(unittest.TestCase):
     def test_without_locks_the_saver_cycles_and_leaves_no_temporary_files(self):
         self.cycle_on("--refuse-locks")
 
+    def test_without_locks_the_dialog_saves(self):
+        fs = RefusingFileSystem(self, "--refuse-locks")
+        folder, underneath = fs.program_folder()
+        with harness.XSession(*test_settings_dialog.SCREEN) as x:
+            proc, origin = open_dialog(x, folder)
+            click(x, origin, test_settings_dialog.MARKS[1])
+            click(x, origin, test_settings_dialog.SAVE)
+            self.assertEqual(x.wait_exit(proc, 10), 0, x.log("zolen"))
+        self.assertIn("BGM区分= 1".encode("cp932"), (underneath / harness.SETTINGS_NAME).read_bytes())
+        self.assertEqual(leftovers(underneath), [])
+
     def test_without_modes_the_saver_cycles(self):
         self.cycle_on("--refuse-modes")
 
@@ -219,12 +240,7 @@ class ReadOnlySettings(unittest.TestCase):
             env = {k: v for k, v in x.env.items() if not k.startswith("XDG_")}
             env["HOME"] = str(home)
             prefix = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-            proc = x.spawn([*prefix, folder / harness.BINARY_NAME, "/c"], "zolen", env=env, cwd=folder)
-            window = harness.wait_until(lambda: test_settings_dialog.dialog_windows(x), 20, "the settings dialog")[0]
-            info = x.window_info(window)
-            origin = (info["x"], info["y"])
-            harness.wait_until(lambda: mark_is_set(x, origin, test_settings_dialog.MARKS[0]), 10,
-                               "the dialog to paint")
+            proc, origin = open_dialog(x, folder, prefix, env)
             click(x, origin, test_settings_dialog.MARKS[1])  # a change to save
             click(x, origin, test_settings_dialog.SAVE)
             harness.wait_until(lambda: len(test_settings_dialog.dialog_windows(x)) == 2, 10,
