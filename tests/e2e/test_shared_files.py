@@ -32,6 +32,9 @@ import test_faults
 import test_settings_dialog
 import test_soak
 from test_faults import read_bitmap, start_saver
+from test_saver import is_entry_frame
+
+DENSITY = test_faults.SETTINGS["描画密度"]
 
 NOBODY = 65534
 SECOND_BITMAP = "Zolen_Mas-2.bmp"
@@ -136,6 +139,10 @@ class TwoDisplays(unittest.TestCase):
             cycles(folder / harness.TEMPORARY_BITMAP, first, 2)
             second = b.spawn([folder / harness.BINARY_NAME, "/s"], "zolen", cwd=folder)
             harness.wait_until(lambda: (folder / SECOND_BITMAP).exists(), 15, "the second saver's own bitmap")
+            # Each screen shows light fields of its own cells, none stretched from the other's.
+            for session in (a, b):
+                harness.wait_until(lambda: is_entry_frame(session.screenshot(), DENSITY), 20,
+                                   "a light field of the saver's own", 0.02)
             for _ in range(3):
                 cycles(folder / harness.TEMPORARY_BITMAP, first, 1)
                 cycles(folder / SECOND_BITMAP, second, 1)
