@@ -13,7 +13,8 @@ odd file systems and a dying X server.
 - A read-only (0444) Zolen.ini is not replaced by the dialog, which says so;
   the dialog runs as the user nobody, as root would write any file.
 
-The message box is kept as <ZOLEN_BUILD_DIR>/artifacts/settings_read_only.png.
+The message box is kept as <ZOLEN_BUILD_DIR>/artifacts/settings_read_only.png, the two
+displays' light fields as shared_files_display_a.png and shared_files_display_b.png.
 """
 
 import contextlib
@@ -51,6 +52,19 @@ def leftovers(folder):
     """Files in `folder` that are neither the program, its settings nor a bitmap."""
     keep = {harness.BINARY_NAME, harness.SETTINGS_NAME, harness.TEMPORARY_BITMAP}
     return sorted(p.name for p in Path(folder).iterdir() if p.name not in keep)
+
+
+def keep_if(predicate, image):
+    return image if predicate(image, DENSITY) else None
+
+
+def keep(session, image, name):
+    """Keeps `image` as <ZOLEN_BUILD_DIR>/artifacts/<name>.png."""
+    artifacts = Path(os.environ.get("ZOLEN_BUILD_DIR", session.tmp)) / "artifacts"
+    artifacts.mkdir(parents=True, exist_ok=True)
+    ppm = session.tmp / f"{name}.ppm"
+    harness.write_ppm(ppm, image)
+    subprocess.run(["convert", str(ppm), str(artifacts / f"{name}.png")], check=True)
 
 
 def require_root(what):
@@ -140,9 +154,10 @@ class TwoDisplays(unittest.TestCase):
             second = b.spawn([folder / harness.BINARY_NAME, "/s"], "zolen", cwd=folder)
             harness.wait_until(lambda: (folder / SECOND_BITMAP).exists(), 15, "the second saver's own bitmap")
             # Each screen shows light fields of its own cells, none stretched from the other's.
-            for session in (a, b):
-                harness.wait_until(lambda: is_entry_frame(session.screenshot(), DENSITY), 20,
-                                   "a light field of the saver's own", 0.02)
+            for name, session in (("a", a), ("b", b)):
+                shot = harness.wait_until(lambda: keep_if(is_entry_frame, session.screenshot()), 20,
+                                          "a light field of the saver's own", 0.02)
+                keep(session, shot, f"shared_files_display_{name}")
             for _ in range(3):
                 cycles(folder / harness.TEMPORARY_BITMAP, first, 1)
                 cycles(folder / SECOND_BITMAP, second, 1)
@@ -252,9 +267,7 @@ class ReadOnlySettings(unittest.TestCase):
             click(x, origin, test_settings_dialog.SAVE)
             harness.wait_until(lambda: len(test_settings_dialog.dialog_windows(x)) == 2, 10,
                                "the message that the settings cannot be saved")
-            artifacts = Path(os.environ.get("ZOLEN_BUILD_DIR", x.tmp)) / "artifacts"
-            artifacts.mkdir(parents=True, exist_ok=True)
-            x.run(["import", "-window", "root", artifacts / "settings_read_only.png"])
+            keep(x, x.screenshot(), "settings_read_only")
             self.assertEqual(settings.read_bytes(), before)
             self.assertEqual(os.stat(settings).st_mode & 0o777, 0o444)
             x.xdotool("key", "Return")
