@@ -1,8 +1,11 @@
 // The saver window's load event and its endless display cycle.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <future>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "music/sound_02.h"
@@ -16,11 +19,21 @@
 #include "startup/zolen_b.h"
 
 namespace saver {
+namespace {
+
+// The screen's size in a 16-bit field: a screen larger than the field holds
+// is drawn on as much of it as the field holds, while the window covers it all.
+int16_t FitField(float pixels) {
+  if (std::optional<int16_t> fitted = platform::RoundToInt16(pixels)) return *fitted;
+  return pixels > 0 ? INT16_MAX : 0;
+}
+
+}  // namespace
 
 void Zolen_S::Form_Load() {
   SizeToScreen();
   StartFirstLightField();
-  // 6. The desktop snapshot on Display; the captured pixels go at once.
+  // The desktop snapshot on Display; the captured pixels go at once.
   {
     platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
     platform::Surface desktop;
@@ -31,7 +44,7 @@ void Zolen_S::Form_Load() {
       sys_.gdi.DetachSurfaceDC(desktopDc);
     }
   }
-  // 7. Music.
+  // The background music: the CD with its watch, or the music file.
   if (Sound_02::BgmKind == 1) {
     Sound_02::CDOpen(sys_);
     timer2_.SetEnabled(true);
@@ -43,40 +56,47 @@ void Zolen_S::Form_Load() {
       timer1_.SetEnabled(true);
     }
   }
-  // 8. Shown, with the frozen desktop painted from the persistent image.
+  // Shown, with the frozen desktop painted from the persistent image.
   window_->Show();
   display_.Refresh();
-  // 9. Topmost, without moving, sizing or activating.
+  // Topmost, without moving, sizing or activating.
   Zolen_B::ScratchResult =
       sys_.ui.SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
                            platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
-  // 10.
+  // Pending events are handled before the cycle starts.
   sys_.ui.DoEvents();
-  // 11. The cycle returns only by failing; the saver then stays on its last frame.
+  // The cycle returns only by failing; the saver then stays on its last frame.
   try {
     RunSaver();
-  } catch (const platform::Failure&) {
+  } catch (const platform::Failure& failure) {
+    sys_.os.ReportProblem(std::string("Zolen: the saver stays on its last frame: ") + failure.what() + ".");
   }
 }
 
-// Steps 1 to 5 of the load event, also taken again when the screen changes size.
+// The first part of the load event, also taken again when the screen changes size.
 void Zolen_S::SizeToScreen() {
   sizedForWidth_ = sys_.ui.ScreenWidthPx();
   sizedForHeight_ = sys_.ui.ScreenHeightPx();
   const float twipsX = sys_.ui.TwipsPerPixelX();
   const float twipsY = sys_.ui.TwipsPerPixelY();
-  // 1. The window takes the screen's size in twips.
+  // The window takes the screen's size in twips.
   const float screenWidthTwips = static_cast<float>(sys_.ui.ScreenWidthPx()) * twipsX;
   const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
   const float windowWidthTwips = screenWidthTwips;
   const float windowHeightTwips = screenHeightTwips;
-  // 2. The screen size in pixels, computed in single precision.
-  if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
-  if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
-  // 3. The window at (0, 0).
+  // The screen size in pixels, computed in single precision.
+  ScreenWidthPx = FitField(screenWidthTwips / twipsX);
+  ScreenHeightPx = FitField(screenHeightTwips / twipsY);
+  if ((ScreenWidthPx != sizedForWidth_ || ScreenHeightPx != sizedForHeight_) && !reportedOversize_) {
+    reportedOversize_ = true;
+    sys_.os.ReportProblem("Zolen: the screen is " + std::to_string(sizedForWidth_) + " x " +
+                          std::to_string(sizedForHeight_) + " pixels; the saver draws on its first " +
+                          std::to_string(ScreenWidthPx) + " x " + std::to_string(ScreenHeightPx) + ".");
+  }
+  // The window at (0, 0).
   window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
                      static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
-  // 4, 5. Display covers the window; Master has the same size.
+  // Display covers the window; Master has the same size.
   display_.Move(0, 0);
   display_.SetSize(ScreenWidthPx, ScreenHeightPx);
   master_.SetSize(ScreenWidthPx, ScreenHeightPx);
@@ -116,8 +136,8 @@ void Zolen_S::FinishFirstLightField() {
 void Zolen_S::RunSaver() {
   FalloffExponent = 1;
   MeasureFalloff();
-  // The first image, unless the load event started it already (steps 1 to 3
-  // ran then with the same screen and settings).
+  // The first image, unless the load event started it already (with the same
+  // falloff, for the same screen).
   if (firstLightField_.valid())
     FinishFirstLightField();
   else
@@ -167,7 +187,7 @@ void Zolen_S::StartSavingMaster() {
 
 void Zolen_S::FinishSavingMaster() {
   if (!pendingSave_.valid() || !pendingSave_.get())
-    throw platform::Failure("the temporary bitmap cannot be written");
+    throw platform::Failure("the temporary bitmap Zolen_Mas.bmp cannot be written");
 }
 
 }  // namespace saver

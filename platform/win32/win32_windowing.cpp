@@ -3,9 +3,11 @@
 #include <dwmapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <utility>
 
+#include "platform/graphics/twips_per_pixel.h"
+#include "platform/runtime/monotonic_clock.h"
 #include "platform/win32/win32_dib.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/win32_surface_window.h"
@@ -14,16 +16,9 @@ namespace platform::win32 {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 constexpr int kDefaultDotsPerInch = 96;
 constexpr double kDefaultRefreshHz = 60;
 constexpr DWORD kSourceCopy = 0x00CC0020;  // SRCCOPY
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // The screen's resolution and refresh, from its device context.
 struct ScreenFacts {
@@ -51,8 +46,9 @@ bool CompositionIsOn() {
 
 }  // namespace
 
-Win32Windowing::Win32Windowing()
-    : instance_(GetModuleHandleW(nullptr)),
+Win32Windowing::Win32Windowing(SystemMetrics metrics)
+    : metrics_(std::move(metrics)),
+      instance_(GetModuleHandleW(nullptr)),
       dotsPerInchX_(ReadScreenFacts().dotsPerInchX),
       dotsPerInchY_(ReadScreenFacts().dotsPerInchY),
       pacer_(ReadScreenFacts().refreshHz),
@@ -62,16 +58,16 @@ Win32Windowing::~Win32Windowing() {
   if (instanceClaim_) CloseHandle(instanceClaim_);
 }
 
-int32_t Win32Windowing::ScreenWidthPx() const { return GetSystemMetrics(SM_CXSCREEN); }
-int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSCREEN); }
-float Win32Windowing::TwipsPerPixelX() const { return static_cast<float>(kTwipsPerInch / dotsPerInchX_); }
-float Win32Windowing::TwipsPerPixelY() const { return static_cast<float>(kTwipsPerInch / dotsPerInchY_); }
+int32_t Win32Windowing::ScreenWidthPx() const { return virtualScreen().width; }
+int32_t Win32Windowing::ScreenHeightPx() const { return virtualScreen().height; }
+float Win32Windowing::TwipsPerPixelX() const { return TwipsPerPixel(dotsPerInchX_); }
+float Win32Windowing::TwipsPerPixelY() const { return TwipsPerPixel(dotsPerInchY_); }
 
 Rect Win32Windowing::PrimaryMonitorPx() const {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
-    return {0, 0, ScreenWidthPx(), ScreenHeightPx()};
+    return {0, 0, metrics_(SM_CXSCREEN), metrics_(SM_CYSCREEN)};
   return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
 }
 
@@ -160,21 +156,30 @@ int32_t Win32Windowing::GetCursorPos(Point& point) {
   return 1;
 }
 
+// The desktop window's pixels are the whole virtual screen's, taken from the
+// screen's device context, whose (0, 0) is the primary monitor's top-left.
 bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
   const HWND hwnd = ToHwnd(handle);
-  RECT client{};
-  if (!::IsWindow(hwnd) || !GetClientRect(hwnd, &client)) return false;
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
+  const bool desktop = hwnd == ::GetDesktopWindow();
+  RECT area{};
+  if (desktop) {
+    const VirtualScreen screen = virtualScreen();
+    area = {screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
+  } else if (!::IsWindow(hwnd) || !GetClientRect(hwnd, &area)) {
+    return false;
+  }
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return false;
-  ::HDC source = GetDC(hwnd);
+  const HWND sourceWindow = desktop ? nullptr : hwnd;
+  ::HDC source = GetDC(sourceWindow);
   if (!source) return false;
   ::HDC memory = CreateCompatibleDC(source);
   HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
   bool ok = memory && bitmap;
   if (ok) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, kSourceCopy | CAPTUREBLT) != 0;
+    ok = BitBlt(memory, 0, 0, width, height, source, area.left, area.top, kSourceCopy | CAPTUREBLT) != 0;
     SelectObject(memory, previous);
   }
   Surface captured(width, height);
@@ -185,7 +190,7 @@ bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
   }
   if (bitmap) DeleteObject(bitmap);
   if (memory) DeleteDC(memory);
-  ReleaseDC(hwnd, source);
+  ReleaseDC(sourceWindow, source);
   if (!ok) return false;
   for (uint32_t& pixel : captured.pixels()) pixel &= 0x00FFFFFF;
   image = std::move(captured);

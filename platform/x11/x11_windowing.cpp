@@ -7,12 +7,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "platform/graphics/twips_per_pixel.h"
+#include "platform/runtime/monotonic_clock.h"
 #include "platform/text/ansi_text.h"
 #include "platform/x11/x11_caption_animation.h"
 #include "platform/x11/x11_error_trap.h"
@@ -26,7 +27,6 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 constexpr Handle kHwndTop = 0;
 constexpr uint32_t kSwpNoZOrder = 0x4;
 // The selection whose owner is the display's one saver or dialog of the program.
@@ -35,12 +35,6 @@ constexpr char kInstanceSelection[] = "_ZOLEN_INSTANCE";
 constexpr int64_t kInputRetryMs = 50;
 
 Window ToWindow(Handle hwnd) { return hwnd > 0 ? static_cast<Window>(hwnd) : 0; }
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 Cursor MakeInvisibleCursor(const Connection& c) {
   static const char kEmpty[1] = {0};
@@ -82,9 +76,11 @@ X11Windowing::X11Windowing(Connection connection)
     XRRSelectInput(connection_.display, connection_.root, RRScreenChangeNotifyMask);
   // The toolkit's own loops (a modal dialog) wait for the signals too.
   if (endSignals_.fd() >= 0) Fl::add_fd(endSignals_.fd(), FL_READ, EndSignalReadable, this);
+  OnConnectionLost([this] { ServerGone(); });
 }
 
 X11Windowing::~X11Windowing() {
+  OnConnectionLost(nullptr);
   if (claimWindow_) XDestroyWindow(connection_.display, claimWindow_);
   if (endSignals_.fd() >= 0) Fl::remove_fd(endSignals_.fd());
   Fl::remove_system_handler(ToolkitEvent);
@@ -94,10 +90,10 @@ X11Windowing::~X11Windowing() {
 }
 
 float X11Windowing::TwipsPerPixelX() const {
-  return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchX);
+  return TwipsPerPixel(connection_.dotsPerInchX);
 }
 float X11Windowing::TwipsPerPixelY() const {
-  return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchY);
+  return TwipsPerPixel(connection_.dotsPerInchY);
 }
 
 Rect X11Windowing::PrimaryMonitorPx() const { return PrimaryMonitor(connection_); }
@@ -286,7 +282,7 @@ int32_t X11Windowing::SetForegroundWindow(Handle hwnd) {
 int32_t X11Windowing::ShowCursor(int32_t show) {
   const bool wasHidden = CursorHidden();
   cursorCount_ += show != 0 ? 1 : -1;
-  if (CursorHidden() != wasHidden) {
+  if (CursorHidden() != wasHidden && !ConnectionLost()) {
     for (auto& [id, window] : windows_) window->ApplyCursor(CursorHidden());
     XFlush(connection_.display);
   }
@@ -423,17 +419,21 @@ int X11Windowing::ToolkitEvent(void* event, void* self) {
   return 1;
 }
 
+std::vector<Window> X11Windowing::OpenWindows() const {
+  std::vector<Window> open;
+  for (const auto& [id, w] : windows_)
+    if (w->alive()) open.push_back(id);
+  return open;
+}
+
 void X11Windowing::EndSignalReadable(int, void* self) {
   static_cast<X11Windowing*>(self)->ServeEndSignals();
 }
 
 void X11Windowing::ServeEndSignals() {
   if (!endSignals_.Take()) return;
-  std::vector<Window> open;
-  for (auto& [id, w] : windows_)
-    if (w->alive()) open.push_back(id);
   // A handler may end the program or destroy windows: each is looked up afresh.
-  for (Window id : open)
+  for (Window id : OpenWindows())
     if (X11SurfaceWindow* w = Own(id); w && w->RequestClose()) return;
   EndProgram();
 }
@@ -467,7 +467,17 @@ void X11Windowing::WaitEvents(int32_t maxMs) {
   DoEvents();
 }
 
+// The windows went with the server: each ends as when it is destroyed from
+// outside (the saver stops its music and deletes its bitmap), and ends the
+// program; EndProgram then gives the status of a lost connection.
+void X11Windowing::ServerGone() {
+  for (Window id : OpenWindows())
+    if (X11SurfaceWindow* w = Own(id)) w->Gone();
+  EndProgram();
+}
+
 void X11Windowing::EndProgram() {
+  if (ConnectionLost()) std::_Exit(1);
   for (auto& [id, window] : windows_) {
     window->ReleaseGrabs();
     window->ApplyCursor(false);

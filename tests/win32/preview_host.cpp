@@ -21,9 +21,12 @@
 #include "platform/system.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_os_services.h"
-#include "startup/main.h"
+#include "startup/start_program.h"
+#include "tests/win32/message_pump.h"
 
 namespace {
+
+using testing_support::Pump;
 
 constexpr COLORREF kHostColour = 0x0000C000;  // green
 
@@ -42,18 +45,6 @@ HWND MakeHost(int width, int height) {
                               width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
   UpdateWindow(host);
   return host;
-}
-
-void Pump(DWORD ms) {
-  const DWORD until = GetTickCount() + ms;
-  while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM host) {
@@ -100,11 +91,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode != "inside") return 2;
-  std::unique_ptr<platform::OsServices> os =
-      std::make_unique<PreviewCommand>(u"/p " + platform::FromUtf8(std::to_string(handle)));
-  std::unique_ptr<platform::Windowing> ui = platform::win32::OpenWindowing();
-  std::unique_ptr<platform::Multimedia> media = platform::win32::MakeMultimedia();
-  std::unique_ptr<platform::DialogToolkit> dialogs = platform::win32::MakeDialogToolkit(*ui);
+  platform::Backend backend = platform::win32::OpenBackend();
+  backend.os = std::make_unique<PreviewCommand>(u"/p " + platform::FromUtf8(std::to_string(handle)));
+  std::unique_ptr<platform::OsServices>& os = backend.os;
+  std::unique_ptr<platform::Windowing>& ui = backend.ui;
+  std::unique_ptr<platform::Multimedia>& media = backend.media;
+  std::unique_ptr<platform::DialogToolkit>& dialogs = backend.dialogs;
   platform::Gdi gdi;
   platform::Random random([&os] { return os->SecondsSinceMidnight(); });
   platform::System sys{*ui, *os, *media, gdi, random, *dialogs};
