@@ -69,7 +69,8 @@ Deviation Compare(const platform::Surface& shown, int32_t sx, int32_t sy, int32_
 int Run(int every, char* program) {
   char* argv[] = {program, nullptr};
   const platform::x11::Invocation invocation = platform::x11::ReadInvocation(1, argv, nullptr);
-  std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing(invocation);
+  platform::Backend backend = platform::x11::OpenBackend(invocation);
+  std::unique_ptr<platform::Windowing>& ui = backend.ui;
   const int32_t w = ui->ScreenWidthPx();
   const int32_t h = ui->ScreenHeightPx();
   if (w > static_cast<int32_t>(kColumnMask) + 1 || h > (1 << 12)) {
