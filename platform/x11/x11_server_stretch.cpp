@@ -2,8 +2,9 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "platform/x11/x11_pixel_format.h"
-#include "platform/x11/x11_shared_image.h"
 
 namespace platform::x11 {
 
@@ -30,12 +31,12 @@ void ServerStretch::ReleasePixmap() {
   XFreePixmap(display_, pixmap_);
   pixmap_ = 0;
   picturePicture_ = 0;
-  content_ = 0;
+  uploaded_ = {};
 }
 
-void ServerStretch::Upload(const Surface& picture) {
-  WaitUntilDrawn();
+void ServerStretch::Upload(const Surface& picture, const PixelArea& area) {
   if (!pixmap_ || pixmapWidth_ != picture.width() || pixmapHeight_ != picture.height()) {
+    WaitUntilDrawn();
     ReleasePixmap();
     pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(picture.width()),
                             static_cast<unsigned>(picture.height()),
@@ -47,41 +48,50 @@ void ServerStretch::Upload(const Surface& picture) {
     pixmapWidth_ = picture.width();
     pixmapHeight_ = picture.height();
   }
-  const GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
-  // A shared segment for the one upload, gone right after it: the picture
-  // then lives in the server alone.
-  if (auto shared = connection_.hasShm
-                        ? SharedImage::Create(display_, connection_.visual, connection_.depth,
-                                              picture.width(), picture.height())
-                        : nullptr) {
-    CopySurfaceToImage(picture, shared->image(), 0, 0);
-    XShmPutImage(display_, pixmap_, gc, &shared->image(), 0, 0, 0, 0,
-                 static_cast<unsigned>(picture.width()), static_cast<unsigned>(picture.height()),
-                 False);
-    XSync(display_, False);
-  } else {
-    XImage* image = XCreateImage(display_, connection_.visual,
-                                 static_cast<unsigned>(connection_.depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(picture.width()),
-                                 static_cast<unsigned>(picture.height()), 32, 0);
-    std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * image->height);
-    image->data = data.data();
-    CopySurfaceToImage(picture, *image, 0, 0);
-    XPutImage(display_, pixmap_, gc, image, 0, 0, 0, 0, static_cast<unsigned>(picture.width()),
-              static_cast<unsigned>(picture.height()));
-    XSync(display_, False);
-    image->data = nullptr;
-    XDestroyImage(image);
+  const int32_t right = area.x + area.width, bottom = area.y + area.height;
+  const PixelArea& u = uploaded_;
+  if (u.width <= 0 || u.height <= 0) {
+    Put(picture, area);
+    uploaded_ = area;
+    return;
   }
+  // The bounding box of both, less what is there already: at most four bands.
+  const int32_t x0 = std::min(u.x, area.x), y0 = std::min(u.y, area.y);
+  const int32_t x1 = std::max(u.x + u.width, right), y1 = std::max(u.y + u.height, bottom);
+  Put(picture, {x0, y0, x1 - x0, u.y - y0});
+  Put(picture, {x0, u.y + u.height, x1 - x0, y1 - (u.y + u.height)});
+  Put(picture, {x0, u.y, u.x - x0, u.height});
+  Put(picture, {u.x + u.width, u.y, x1 - (u.x + u.width), u.height});
+  uploaded_ = {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A small part goes through the connection; Xlib splits what is too large for
+// one request.
+void ServerStretch::Put(const Surface& picture, const PixelArea& part) {
+  if (part.width <= 0 || part.height <= 0) return;
+  XImage* image = XCreateImage(display_, connection_.visual,
+                               static_cast<unsigned>(connection_.depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(part.width),
+                               static_cast<unsigned>(part.height), 32, 0);
+  if (!image) return;
+  std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * image->height);
+  image->data = data.data();
+  CopySurfaceToImage(picture, *image, -part.x, -part.y);
+  const GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
+  XPutImage(display_, pixmap_, gc, image, 0, 0, part.x, part.y,
+            static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
   XFreeGC(display_, gc);
+  image->data = nullptr;
+  XDestroyImage(image);
 }
 
 void ServerStretch::Show(const Surface& picture, uint64_t content, const PixelArea& source,
                          const PixelArea& target) {
   if (content != content_ || !pixmap_) {
-    Upload(picture);
+    uploaded_ = {};
     content_ = content;
   }
+  Upload(picture, source);
   target_ = target;
   columns_ = NearestStrips(source.x, source.width, target.width);
   rows_ = NearestStrips(source.y, source.height, target.height);

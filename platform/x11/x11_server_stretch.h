@@ -1,7 +1,9 @@
 #pragma once
 // Stretch frames drawn by the X server: the picture is kept in a pixmap of the
-// server, uploaded once while it stays the same, and each frame is a RENDER
-// composite through a scaling transform with the nearest filter.
+// server, each part of it uploaded once while it stays the same (a transition
+// needs a strip at first and a few more columns or rows per frame), and each
+// frame is a RENDER composite through a scaling transform with the nearest
+// filter.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
@@ -24,8 +26,9 @@ class ServerStretch {
   ServerStretch(const ServerStretch&) = delete;
   ServerStretch& operator=(const ServerStretch&) = delete;
 
-  // Shows `source` of `picture` stretched over `target` of the window. The
-  // picture is uploaded only when `content` differs from the last one's.
+  // Shows `source` of `picture` stretched over `target` of the window. Only the
+  // part of `source` not uploaded yet goes to the server; all of it when
+  // `content` differs from the last one's.
   void Show(const Surface& picture, uint64_t content, const PixelArea& source,
             const PixelArea& target);
   // Draws the last frame again (the window was exposed).
@@ -35,7 +38,9 @@ class ServerStretch {
 
  private:
   ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format);
-  void Upload(const Surface& picture);
+  // Makes `area` of the picture present in the pixmap.
+  void Upload(const Surface& picture, const PixelArea& area);
+  void Put(const Surface& picture, const PixelArea& part);
   void ReleasePixmap();
   void Composite();
   // The frame sent before is drawn before the next one is sent, so that the
@@ -52,6 +57,9 @@ class ServerStretch {
   int32_t pixmapWidth_ = 0;
   int32_t pixmapHeight_ = 0;
   uint64_t content_ = 0;
+  // The part of the picture the pixmap holds: transitions ask for strips that
+  // grow from one edge, so a rectangle describes it.
+  PixelArea uploaded_;
   bool hasFrame_ = false;
   bool drawPending_ = false;
   PixelArea target_;

@@ -86,7 +86,7 @@ int Run(int every, char* program) {
   display.SetSize(w, h);
   window->Show();
   const platform::HDC picture = gdi.CreateCompatibleDC(display.hDC());
-  gdi.DeleteObject(gdi.SelectObject(picture, gdi.CreateBitmap(CoordinatePicture(w, h))));
+  const platform::Surface coordinates = CoordinatePicture(w, h);
   gdi.SetStretchBltMode(display.hDC(), platform::COLORONCOLOR);
 
   const int32_t sixthW = platform::CInt16(static_cast<double>(w) / 6);
@@ -99,6 +99,8 @@ int Run(int every, char* program) {
   };
   platform::Surface shown;
   for (const Transition& t : transitions) {
+    // Every transition starts from a picture new to the window, as in the cycle.
+    gdi.DeleteObject(gdi.SelectObject(picture, gdi.CreateBitmap(coordinates)));
     int frames = 0, checked = 0, exact = 0;
     bool firstExact = false, lastExact = false, server = true;
     Deviation worst;
