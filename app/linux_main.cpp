@@ -5,12 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "app/linux_window_system.h"
 #include "app/serve_program.h"
 #include "platform/failure.h"
 #include "platform/media/media_backend.h"
 #include "platform/text/numbers.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_dialog_toolkit.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ int Run(int argc, char** argv) {
   const platform::x11::Invocation invocation =
       platform::x11::ReadInvocation(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
   std::unique_ptr<platform::OsServices> os = platform::x11::MakeOsServices(invocation);
-  std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing(invocation);
+  LinuxWindowSystem windows = OpenWindowSystem(invocation);
   std::unique_ptr<platform::Multimedia> media = platform::media::MakeMultimedia();
-  std::unique_ptr<platform::DialogToolkit> dialogs = platform::x11::MakeDialogToolkit(*ui);
-  return ServeProgram(*ui, *os, *media, *dialogs);
+  return ServeProgram(*windows.ui, *os, *media, *windows.dialogs);
 }
 
 }  // namespace

@@ -1,0 +1,350 @@
+#include "platform/wayland/wayland_windowing.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "platform/failure.h"
+#include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_surface_window.h"
+
+namespace platform::wayland {
+
+namespace {
+
+constexpr float kTwipsPerPixel = 15;  // 96 dots per inch: outputs tell no resolution of their own
+constexpr Handle kDesktopWindow = 1;
+constexpr Handle kFirstWindow = 0x100;
+// How long a present waits for the compositor to show the frame before, and a
+// new window for its overlays' sizes: a hidden output sends no frame events.
+constexpr int kFrameWaitMs = 100;
+constexpr int kConfigureWaitMs = 2000;
+
+uint64_t MonotonicMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// One lock per compositor and user: its socket's name in the user's runtime folder.
+std::filesystem::path InstanceLockPath(const std::string& socketName) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string name = socketName;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return std::filesystem::path(runtime && *runtime ? runtime : "") / ("zolen-" + name + ".lock");
+}
+
+}  // namespace
+
+WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
+    : connection_(std::move(connection)), nextHandle_(kFirstWindow), timers_(MonotonicMs) {
+  connection_->outputChanged = [this](Output& output) { OutputChanged(output); };
+  connection_->outputGoing = [this](Output& output) { OutputGoing(output); };
+  if (connection_->seat())
+    seat_ = std::make_unique<Seat>(connection_->seat(), connection_->shm(),
+                                   connection_->compositor(), static_cast<InputSink&>(*this));
+  connection_->Roundtrip();  // the seat's devices
+}
+
+WaylandWindowing::~WaylandWindowing() {
+  connection_->outputChanged = nullptr;
+  connection_->outputGoing = nullptr;
+}
+
+int32_t WaylandWindowing::ScreenWidthPx() const {
+  std::vector<OutputSize> sizes;
+  for (const auto& output : connection_->outputs())
+    if (output->ready) sizes.push_back(output->size());
+  return LargestOutput(sizes).width;
+}
+
+int32_t WaylandWindowing::ScreenHeightPx() const {
+  std::vector<OutputSize> sizes;
+  for (const auto& output : connection_->outputs())
+    if (output->ready) sizes.push_back(output->size());
+  return LargestOutput(sizes).height;
+}
+
+float WaylandWindowing::TwipsPerPixelX() const { return kTwipsPerPixel; }
+float WaylandWindowing::TwipsPerPixelY() const { return kTwipsPerPixel; }
+
+Rect WaylandWindowing::PrimaryMonitorPx() const {
+  return {0, 0, ScreenWidthPx(), ScreenHeightPx()};
+}
+
+std::unique_ptr<SurfaceWindow> WaylandWindowing::CreateSurfaceWindow(
+    const WindowDefinition& definition, WindowEvents events) {
+  if (definition.kind != WindowKind::Saver)
+    throw Failure("Zolen: on Wayland only the saver has a window; the preview runs on X11");
+  auto window =
+      std::make_unique<WaylandSurfaceWindow>(*this, nextHandle_++, definition, std::move(events));
+  windows_[window->hWnd()] = window.get();
+  return window;
+}
+
+void WaylandWindowing::Unregister(WaylandSurfaceWindow& window) { windows_.erase(window.hWnd()); }
+
+WaylandSurfaceWindow* WaylandWindowing::Own(Handle hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+// The lock is taken in one step and goes with the process, however it ends.
+// Where it cannot be used at all, the saver runs: nothing else could tell.
+bool WaylandWindowing::ClaimInstance() {
+  const std::filesystem::path path = InstanceLockPath(connection_->socketName());
+  switch (instanceLock_.Take(path)) {
+    case posix::InstanceLock::Outcome::Taken:
+      return true;
+    case posix::InstanceLock::Outcome::Held:
+      return false;
+    case posix::InstanceLock::Outcome::Unusable:
+      std::fprintf(stderr,
+                   "Zolen: the lock file that keeps a second saver from starting cannot be "
+                   "used (%s); this one runs without it.\n",
+                   instanceLock_.error().c_str());
+      return true;
+  }
+  return true;
+}
+
+Handle WaylandWindowing::FindWindowA(const std::u16string& title) {
+  for (auto& [handle, window] : windows_)
+    if (window->alive() && window->title() == title) return handle;
+  return 0;
+}
+
+Handle WaylandWindowing::GetDesktopWindow() { return kDesktopWindow; }
+
+int32_t WaylandWindowing::IsWindow(Handle hwnd) {
+  const WaylandSurfaceWindow* own = Own(hwnd);
+  return hwnd == kDesktopWindow || (own && own->alive()) ? 1 : 0;
+}
+
+int32_t WaylandWindowing::GetWindowRect(Handle hwnd, Rect& rect) {
+  if (hwnd == kDesktopWindow) {
+    rect = PrimaryMonitorPx();
+    return 1;
+  }
+  const WaylandSurfaceWindow* own = Own(hwnd);
+  if (!own || !own->alive()) return 0;
+  rect = {0, 0, own->width(), own->height()};
+  return 1;
+}
+
+int32_t WaylandWindowing::GetWindowLongA(Handle hwnd, int32_t index) {
+  const WaylandSurfaceWindow* own = Own(hwnd);
+  return index == GWL_STYLE && own && own->alive() ? own->style : 0;
+}
+
+int32_t WaylandWindowing::SetWindowLongA(Handle hwnd, int32_t index, int32_t value) {
+  WaylandSurfaceWindow* own = Own(hwnd);
+  if (index != GWL_STYLE || !own || !own->alive()) return 0;
+  return std::exchange(own->style, value);
+}
+
+// No window of another program can be reached.
+Handle WaylandWindowing::SetParent(Handle, Handle) { return 0; }
+
+// The overlays lie above every other surface already.
+int32_t WaylandWindowing::SetWindowPos(Handle hwnd, Handle, int32_t x, int32_t y, int32_t cx,
+                                       int32_t cy, uint32_t flags) {
+  WaylandSurfaceWindow* own = Own(hwnd);
+  if (!own || !own->alive()) return 0;
+  if (!(flags & SWP_NOSIZE))
+    own->SetBounds(x, y, cx, cy);
+  return 1;
+}
+
+int32_t WaylandWindowing::PostMessageA(Handle hwnd, uint32_t msg, int32_t, int32_t) {
+  const WaylandSurfaceWindow* own = Own(hwnd);
+  if (msg != WM_CLOSE || !own || !own->alive()) return 0;
+  queuedCloses_.push_back(hwnd);
+  return 1;
+}
+
+int32_t WaylandWindowing::DrawAnimatedRects(Handle, int32_t, const Rect&, const Rect&) { return 0; }
+int32_t WaylandWindowing::ShowWindow(Handle, int32_t) { return 0; }
+int32_t WaylandWindowing::SetForegroundWindow(Handle) { return 0; }
+
+int32_t WaylandWindowing::ShowCursor(int32_t show) {
+  cursorCount_ += show != 0 ? 1 : -1;
+  if (seat_) seat_->SetCursorHidden(cursorCount_ < 0);
+  return cursorCount_;
+}
+
+int32_t WaylandWindowing::GetCursorPos(Point& point) {
+  if (!pointerKnown_) return 0;
+  point = pointer_;
+  return 1;
+}
+
+bool WaylandWindowing::CaptureWindow(Handle, Surface&) { return false; }
+
+void WaylandWindowing::OutputChanged(Output& output) {
+  const int32_t width = ScreenWidthPx();
+  const int32_t height = ScreenHeightPx();
+  // Each window is looked up afresh: nothing here runs the logic.
+  for (auto& [handle, window] : windows_) {
+    window->SetBounds(0, 0, width, height);
+    window->OutputChanged(output);
+  }
+}
+
+void WaylandWindowing::OutputGoing(Output& output) {
+  for (auto& [handle, window] : windows_) window->OutputGoing(output);
+  // The going output no longer counts once it is out of the list; the
+  // windows follow the new largest one at the next change of the screen.
+}
+
+WaylandSurfaceWindow* WaylandWindowing::WindowAt(wl_surface* surface, double x, double y,
+                                                 float& pictureX, float& pictureY) {
+  for (auto& [handle, window] : windows_) {
+    const Overlay* overlay = window->OverlayOf(surface);
+    if (!overlay || !window->alive()) continue;
+    pictureX = PicturePixel(x, overlay->width(), window->width());
+    pictureY = PicturePixel(y, overlay->height(), window->height());
+    pointer_ = {static_cast<int32_t>(pictureX), static_cast<int32_t>(pictureY)};
+    pointerKnown_ = true;
+    return window;
+  }
+  return nullptr;
+}
+
+// Input is queued while the compositor is read, and handed to the logic only
+// where events are processed: never inside a present.
+void WaylandWindowing::KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) {
+  for (auto& [handle, window] : windows_)
+    if (window->OverlayOf(surface) && window->alive())
+      input_.push_back({QueuedInput::Kind::Key, handle, keyCode, shift, 0, 0});
+}
+
+void WaylandWindowing::ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x,
+                                  double y) {
+  float px = 0;
+  float py = 0;
+  if (WaylandSurfaceWindow* window = WindowAt(surface, x, y, px, py))
+    input_.push_back({QueuedInput::Kind::Button, window->hWnd(), button, shift, px, py});
+}
+
+void WaylandWindowing::Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x,
+                              double y) {
+  float px = 0;
+  float py = 0;
+  if (WaylandSurfaceWindow* window = WindowAt(surface, x, y, px, py))
+    input_.push_back({QueuedInput::Kind::Motion, window->hWnd(), buttons, shift, px, py});
+}
+
+void WaylandWindowing::Pump(int timeoutMs) {
+  if (connectionLost_) return;
+  if (connection_->Pump(timeoutMs, endSignals_.fd())) return;
+  // The compositor has gone: so have the windows.
+  connectionLost_ = true;
+  for (auto& [handle, window] : windows_)
+    input_.push_back({QueuedInput::Kind::Gone, handle, 0, 0, 0, 0});
+}
+
+void WaylandWindowing::AwaitConfigure(WaylandSurfaceWindow& window) {
+  const uint64_t deadline = MonotonicMs() + kConfigureWaitMs;
+  const Handle handle = window.hWnd();
+  for (;;) {
+    WaylandSurfaceWindow* own = Own(handle);
+    if (!own || !own->AwaitingConfigure() || connectionLost_) return;
+    const uint64_t now = MonotonicMs();
+    if (now >= deadline) return;
+    Pump(static_cast<int>(deadline - now));
+  }
+}
+
+void WaylandWindowing::AwaitFrames(WaylandSurfaceWindow& window) {
+  const uint64_t deadline = MonotonicMs() + kFrameWaitMs;
+  const Handle handle = window.hWnd();
+  for (;;) {
+    WaylandSurfaceWindow* own = Own(handle);
+    if (!own || !own->FramesPending() || connectionLost_) return;
+    const uint64_t now = MonotonicMs();
+    if (now >= deadline) return;
+    Pump(static_cast<int>(deadline - now));
+  }
+}
+
+void WaylandWindowing::RunQueuedCloses() {
+  std::vector<Handle> closes;
+  closes.swap(queuedCloses_);
+  for (Handle handle : closes)
+    if (WaylandSurfaceWindow* own = Own(handle)) own->Close();
+}
+
+void WaylandWindowing::ServeEndSignals() {
+  if (!endSignals_.Take()) return;
+  std::vector<Handle> open;
+  for (auto& [handle, window] : windows_)
+    if (window->alive() && window->events().closeRequested) open.push_back(handle);
+  // The handler ends the program or destroys windows: each is looked up afresh.
+  for (Handle handle : open) {
+    WaylandSurfaceWindow* window = Own(handle);
+    if (!window || !window->alive()) continue;
+    window->events().closeRequested();
+    return;
+  }
+  EndProgram();
+}
+
+void WaylandWindowing::DeliverInput() {
+  std::vector<Handle> gone;
+  for (auto& [handle, window] : windows_)
+    if (window->DropClosedOverlays()) gone.push_back(handle);
+  for (Handle handle : gone) input_.push_back({QueuedInput::Kind::Gone, handle, 0, 0, 0, 0});
+  while (!input_.empty()) {
+    const QueuedInput event = input_.front();
+    input_.pop_front();
+    WaylandSurfaceWindow* window = Own(event.window);
+    if (!window || !window->alive()) continue;
+    const WindowEvents& events = window->events();
+    switch (event.kind) {
+      case QueuedInput::Kind::Key:
+        if (events.keyDown) events.keyDown(event.code, event.shift);
+        break;
+      case QueuedInput::Kind::Button:
+        if (events.mouseDown) events.mouseDown(event.code, event.shift, event.x, event.y);
+        break;
+      case QueuedInput::Kind::Motion:
+        if (events.mouseMove) events.mouseMove(event.code, event.shift, event.x, event.y);
+        break;
+      case QueuedInput::Kind::Gone:
+        window->Close();
+        if (events.destroyed) events.destroyed();
+        break;
+    }
+  }
+}
+
+void WaylandWindowing::DoEvents() {
+  Pump(0);
+  RunQueuedCloses();
+  ServeEndSignals();
+  DeliverInput();
+  timers_.FireDue();
+  for (auto& [handle, window] : windows_) window->DrawDirty();
+}
+
+void WaylandWindowing::WaitEvents(int32_t maxMs) {
+  if (queuedCloses_.empty() && input_.empty()) {
+    int64_t wait = std::max(maxMs, 0);
+    const int64_t due = timers_.MsUntilNextDue();
+    if (due >= 0 && due < wait) wait = due;
+    if (wait > 0) Pump(static_cast<int>(wait));
+  }
+  DoEvents();
+}
+
+void WaylandWindowing::EndProgram() {
+  // The compositor takes the overlays away with the connection.
+  wl_display_flush(connection_->display());
+  std::_Exit(0);
+}
+
+}  // namespace platform::wayland
