@@ -224,18 +224,20 @@ void WaylandWindowing::KeyDown(wl_surface* surface, int16_t keyCode, int16_t shi
 
 void WaylandWindowing::ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x,
                                   double y) {
-  float px = 0;
-  float py = 0;
-  if (WaylandSurfaceWindow* window = WindowAt(surface, x, y, px, py))
-    input_.push_back({QueuedInput::Kind::Button, window->hWnd(), button, shift, px, py});
+  QueuePointer(QueuedInput::Kind::Button, surface, button, shift, x, y);
 }
 
 void WaylandWindowing::Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x,
                               double y) {
+  QueuePointer(QueuedInput::Kind::Motion, surface, buttons, shift, x, y);
+}
+
+void WaylandWindowing::QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code,
+                                    int16_t shift, double x, double y) {
   float px = 0;
   float py = 0;
   if (WaylandSurfaceWindow* window = WindowAt(surface, x, y, px, py))
-    input_.push_back({QueuedInput::Kind::Motion, window->hWnd(), buttons, shift, px, py});
+    input_.push_back({kind, window->hWnd(), code, shift, px, py});
 }
 
 void WaylandWindowing::Pump(int timeoutMs) {

@@ -79,6 +79,8 @@ class WaylandWindowing : public Windowing, private InputSink {
   void KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) override;
   void ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x, double y) override;
   void Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x, double y) override;
+  void QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code, int16_t shift,
+                    double x, double y);
   // The window and picture pixel of a position on one of its overlays.
   WaylandSurfaceWindow* WindowAt(wl_surface* surface, double x, double y, float& pictureX,
                                  float& pictureY);

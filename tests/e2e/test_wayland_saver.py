@@ -3,12 +3,14 @@ headless sway, which hold the keyboard, and the refusal under a compositor
 without the layer shell (weston)."""
 
 import os
+import shutil
 import signal
 import time
 import unittest
 from pathlib import Path
 
 import harness
+from test_idle_daemon import processes_running
 from wayland_harness import CompositorSession, bitmap_size, black_share, shows_light_field
 
 DENSITY = 6
@@ -79,10 +81,14 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         for name in self.w.outputs:
             shot = self.wait_for_light_fields(name)
             self.assertNotEqual(shot, before[name])
-        # Once more for the pictures kept: both outputs at nearly the same moment.
-        for index, name in enumerate(self.w.outputs):
-            shot = self.w.screenshot(name, keep / f"wayland_saver_output{index + 1}.png" if keep else None)
-            self.assertTrue(shows_light_field(shot) or black_share(shot) < 1, name)
+        # The pictures kept show one moment on both outputs: the saver waits meanwhile.
+        if keep:
+            saver.send_signal(signal.SIGSTOP)
+            try:
+                for index, name in enumerate(self.w.outputs):
+                    self.w.screenshot(name, keep / f"wayland_saver_output{index + 1}.png")
+            finally:
+                saver.send_signal(signal.SIGCONT)
 
         self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
         self.assert_ended_cleanly(saver)
@@ -127,6 +133,30 @@ class Ending(WaylandSaver):
         self.assert_keeps_running(saver)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
         self.assert_ended_cleanly(saver)
+
+
+class CompositorGoing(WaylandSaver):
+    def test_the_saver_ends_cleanly_when_the_compositor_goes(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.server.terminate()
+        self.assert_ended_cleanly(saver)
+
+
+class IdleDaemon(WaylandSaver):
+    def test_swayidle_starts_the_saver_and_a_key_ends_it(self):
+        if not shutil.which("swayidle"):
+            self.skipTest("swayidle is not installed")
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        binary = folder / harness.BINARY_NAME
+        self.w.spawn(["swayidle", "-w", "timeout", "2", f"{binary} /s"], "swayidle", cwd=folder)
+        harness.wait_until(self.bitmap.exists, 20, "swayidle to start the saver")
+        harness.wait_until(lambda: len(processes_running(binary)) == 1, 5, "one saver")
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
+        harness.wait_until(lambda: not processes_running(binary), 5, "the saver to end")
+        self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
 
 
 class OutputsComingWhileItRuns(WaylandSaver):
