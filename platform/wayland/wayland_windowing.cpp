@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "platform/failure.h"
@@ -29,12 +30,21 @@ uint64_t MonotonicMs() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// One lock per compositor and user: its socket's name in the user's runtime folder.
-std::filesystem::path InstanceLockPath(const std::string& socketName) {
+// One lock per compositor and user: its socket's name in the user's runtime
+// folder; none without that folder.
+std::optional<std::filesystem::path> InstanceLockPath(const std::string& socketName) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || *runtime != '/') return std::nullopt;
   std::string name = socketName;
   std::replace(name.begin(), name.end(), '/', '_');
-  return std::filesystem::path(runtime && *runtime ? runtime : "") / ("zolen-" + name + ".lock");
+  return std::filesystem::path(runtime) / ("zolen-" + name + ".lock");
+}
+
+void WarnNoInstanceLock(const std::string& why) {
+  std::fprintf(stderr,
+               "Zolen: the lock file that keeps a second saver from starting cannot be used "
+               "(%s); this one runs without it.\n",
+               why.c_str());
 }
 
 }  // namespace
@@ -95,17 +105,18 @@ WaylandSurfaceWindow* WaylandWindowing::Own(Handle hwnd) const {
 // The lock is taken in one step and goes with the process, however it ends.
 // Where it cannot be used at all, the saver runs: nothing else could tell.
 bool WaylandWindowing::ClaimInstance() {
-  const std::filesystem::path path = InstanceLockPath(connection_->socketName());
-  switch (instanceLock_.Take(path)) {
+  const std::optional<std::filesystem::path> path = InstanceLockPath(connection_->socketName());
+  if (!path) {
+    WarnNoInstanceLock("XDG_RUNTIME_DIR names no folder");
+    return true;
+  }
+  switch (instanceLock_.Take(*path)) {
     case posix::InstanceLock::Outcome::Taken:
       return true;
     case posix::InstanceLock::Outcome::Held:
       return false;
     case posix::InstanceLock::Outcome::Unusable:
-      std::fprintf(stderr,
-                   "Zolen: the lock file that keeps a second saver from starting cannot be "
-                   "used (%s); this one runs without it.\n",
-                   instanceLock_.error().c_str());
+      WarnNoInstanceLock(instanceLock_.error());
       return true;
   }
   return true;
