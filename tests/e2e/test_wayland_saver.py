@@ -11,6 +11,7 @@ from pathlib import Path
 
 import harness
 from test_idle_daemon import processes_running
+from test_saver import is_entry_frame
 from wayland_harness import CompositorSession, bitmap_size, black_share, shows_light_field
 
 DENSITY = 6
@@ -120,6 +121,15 @@ class Ending(WaylandSaver):
         pointer("move 7 5")
         self.assert_ended_cleanly(saver)
 
+    def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
+        # No disc is there: the arrows still only ask the CD for another track.
+        saver = self.launch({"描画密度": DENSITY, "BGM区分": 1})
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
+        self.assert_keeps_running(saver)
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Up")
+        self.assert_ended_cleanly(saver)
+
     def test_sigterm_ends_it_cleanly(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
@@ -171,6 +181,25 @@ class OutputsComingWhileItRuns(WaylandSaver):
         # The next images are drawn at the new largest size.
         harness.wait_until(lambda: bitmap_size(self.bitmap) == (800, 600), 20,
                            "an image of the largest output's size")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
+
+
+class ScaledOutputs(WaylandSaver):
+    outputs = ((1280, 960), (640, 480))
+
+    def test_a_hidpi_output_shows_the_picture_at_its_own_pixels(self):
+        self.w.swaymsg("output", self.w.outputs[0], "scale", "2")
+        self.w.swaymsg("output", self.w.outputs[1], "scale", "1.5")
+        saver = self.launch()
+        self.assertEqual(bitmap_size(self.bitmap), (1280, 960))
+        for name, size in zip(self.w.outputs, self.outputs):
+            shot = self.wait_for_light_fields(name)
+            self.assertEqual((shot.width, shot.height), size)
+        # At its own pixels the picture keeps its cells of DENSITY pixels: the
+        # buffer is not the surface's size blown up by the compositor.
+        harness.wait_until(lambda: is_entry_frame(self.w.screenshot(self.w.outputs[0]), DENSITY), 20,
+                           "an entry frame at the output's own pixels", 0.05)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
         self.assert_ended_cleanly(saver)
 

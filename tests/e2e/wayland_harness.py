@@ -135,6 +135,9 @@ class CompositorSession:
     def _stop_all(self):
         for proc in reversed(self._processes):
             harness.XSession._stop_group(proc)
+            for pipe in (proc.stdin, proc.stdout):
+                if pipe:
+                    pipe.close()
         for handle in self._logs:
             handle.close()
 
@@ -228,9 +231,10 @@ class CompositorSession:
 
     def virtual_pointer(self):
         """A virtual pointer of the compositor, alive until the session ends (see VirtualPointer)."""
+        err = open(self.tmp / "pointer.err", "ab")
+        self._logs.append(err)
         proc = subprocess.Popen([self.test_client(), "pointer"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=open(self.tmp / "pointer.err", "ab"), env=self.env, start_new_session=True,
-                                **self._as_user())
+                                stderr=err, env=self.env, start_new_session=True, **self._as_user())
         proc.log_name = "pointer"
         self._processes.append(proc)
         return VirtualPointer(proc)
