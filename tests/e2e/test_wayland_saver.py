@@ -82,14 +82,18 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         for name in self.w.outputs:
             shot = self.wait_for_light_fields(name)
             self.assertNotEqual(shot, before[name])
-        # The pictures kept show one moment on both outputs: the saver waits meanwhile.
-        if keep:
-            saver.send_signal(signal.SIGSTOP)
-            try:
-                for index, name in enumerate(self.w.outputs):
-                    self.w.screenshot(name, keep / f"wayland_saver_output{index + 1}.png")
-            finally:
-                saver.send_signal(signal.SIGCONT)
+        # One moment on both outputs, while the saver waits: the smaller output
+        # shows the whole picture, scaled, not a part of it.
+        saver.send_signal(signal.SIGSTOP)
+        try:
+            large, small = [self.w.screenshot(name, keep / f"wayland_saver_output{index + 1}.png" if keep else None)
+                            for index, name in enumerate(self.w.outputs)]
+        finally:
+            saver.send_signal(signal.SIGCONT)
+        for fx, fy in ((0.25, 0.25), (0.5, 0.5), (0.85, 0.2), (0.2, 0.85), (0.9, 0.9)):
+            a = large.pixel(int(fx * large.width), int(fy * large.height))
+            b = small.pixel(int(fx * small.width), int(fy * small.height))
+            self.assertLessEqual(max(abs(p - q) for p, q in zip(a, b)), 24, (fx, fy, a, b))
 
         self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
         self.assert_ended_cleanly(saver)
