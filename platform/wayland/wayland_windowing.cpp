@@ -261,23 +261,21 @@ void WaylandWindowing::Pump(int timeoutMs) {
 }
 
 void WaylandWindowing::AwaitConfigure(WaylandSurfaceWindow& window) {
-  const uint64_t deadline = MonotonicMs() + kConfigureWaitMs;
-  const Handle handle = window.hWnd();
-  for (;;) {
-    WaylandSurfaceWindow* own = Own(handle);
-    if (!own || !own->AwaitingConfigure() || connectionLost_) return;
-    const uint64_t now = MonotonicMs();
-    if (now >= deadline) return;
-    Pump(static_cast<int>(deadline - now));
-  }
+  ServeWhile(window, kConfigureWaitMs, &WaylandSurfaceWindow::AwaitingConfigure);
 }
 
 void WaylandWindowing::AwaitFrames(WaylandSurfaceWindow& window) {
-  const uint64_t deadline = MonotonicMs() + kFrameWaitMs;
+  ServeWhile(window, kFrameWaitMs, &WaylandSurfaceWindow::FramesPending);
+}
+
+void WaylandWindowing::ServeWhile(WaylandSurfaceWindow& window, int timeoutMs,
+                                  bool (WaylandSurfaceWindow::*waiting)() const) {
+  const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   const Handle handle = window.hWnd();
   for (;;) {
+    // The window may go while the compositor is served.
     WaylandSurfaceWindow* own = Own(handle);
-    if (!own || !own->FramesPending() || connectionLost_) return;
+    if (!own || !(own->*waiting)() || connectionLost_) return;
     const uint64_t now = MonotonicMs();
     if (now >= deadline) return;
     Pump(static_cast<int>(deadline - now));

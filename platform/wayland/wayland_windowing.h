@@ -88,6 +88,9 @@ class WaylandWindowing : public Windowing, private InputSink {
   void OutputGoing(Output& output);
   // Reads what the compositor sent; a lost connection takes every window with it.
   void Pump(int timeoutMs);
+  // Serves the compositor while `waiting` holds for `window`, at most `timeoutMs`.
+  void ServeWhile(WaylandSurfaceWindow& window, int timeoutMs,
+                  bool (WaylandSurfaceWindow::*waiting)() const);
   void RunQueuedCloses();
   void ServeEndSignals();
   void DeliverInput();
