@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/media/media_backend.h"
+#include "platform/posix/posix_os_services.h"
 #include "platform/text/ansi_text.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_windowing.h"
@@ -40,10 +42,13 @@ bool OffersLayerShell(const Connection& connection) {
          connection.shm() != nullptr;
 }
 
-std::unique_ptr<Windowing> OpenWindowing(std::shared_ptr<Connection> connection) {
-  return std::make_unique<WaylandWindowing>(std::move(connection));
+Backend OpenBackend(const std::string& command, std::shared_ptr<Connection> connection) {
+  Backend backend;
+  backend.os = std::make_unique<posix::PosixOsServices>(command);
+  backend.ui = std::make_unique<WaylandWindowing>(std::move(connection));
+  backend.media = media::MakeMultimedia();
+  backend.dialogs = std::make_unique<NoDialogs>();
+  return backend;
 }
-
-std::unique_ptr<DialogToolkit> MakeDialogToolkit() { return std::make_unique<NoDialogs>(); }
 
 }  // namespace platform::wayland

@@ -1,10 +1,11 @@
 #pragma once
-// The saver's backend on a Wayland compositor, for the entry point. Nothing
-// of Wayland shows through this header.
+// The saver's backend on a Wayland compositor, for the entry point: overlays
+// of the layer shell, the POSIX services, the Linux multimedia. Nothing of
+// Wayland shows through this header.
 #include <memory>
+#include <string>
 
-#include "platform/dialog_toolkit.h"
-#include "platform/windowing.h"
+#include "platform/backend.h"
 
 namespace platform::wayland {
 
@@ -15,8 +16,8 @@ std::shared_ptr<Connection> Connect();
 // The compositor offers the layer shell, whose overlays hold the keyboard.
 bool OffersLayerShell(const Connection& connection);
 
-std::unique_ptr<Windowing> OpenWindowing(std::shared_ptr<Connection> connection);
-// The saver opens no dialog: the settings dialog and the preview run on X11.
-std::unique_ptr<DialogToolkit> MakeDialogToolkit();
+// Every service on `connection`, for the argument text `command` (UTF-8). The
+// saver opens no dialog: the settings dialog and the preview run on X11.
+Backend OpenBackend(const std::string& command, std::shared_ptr<Connection> connection);
 
 }  // namespace platform::wayland

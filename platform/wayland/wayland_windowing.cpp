@@ -1,7 +1,6 @@
 #include "platform/wayland/wayland_windowing.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/graphics/twips_per_pixel.h"
+#include "platform/runtime/monotonic_clock.h"
 #include "platform/wayland/wayland_output_plan.h"
 #include "platform/wayland/wayland_surface_window.h"
 
@@ -16,19 +17,14 @@ namespace platform::wayland {
 
 namespace {
 
-constexpr float kTwipsPerPixel = 15;  // 96 dots per inch: outputs tell no resolution of their own
+// Outputs tell no resolution of their own: the usual 96 dots per inch.
+constexpr int kDotsPerInch = 96;
 constexpr Handle kDesktopWindow = 1;
 constexpr Handle kFirstWindow = 0x100;
 // How long a present waits for the compositor to show the frame before, and a
 // new window for its overlays' sizes: a hidden output sends no frame events.
 constexpr int kFrameWaitMs = 100;
 constexpr int kConfigureWaitMs = 2000;
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // One lock per compositor and user: its socket's name in the user's runtime
 // folder; none without that folder.
@@ -78,8 +74,8 @@ int32_t WaylandWindowing::ScreenHeightPx() const {
   return LargestOutput(sizes).height;
 }
 
-float WaylandWindowing::TwipsPerPixelX() const { return kTwipsPerPixel; }
-float WaylandWindowing::TwipsPerPixelY() const { return kTwipsPerPixel; }
+float WaylandWindowing::TwipsPerPixelX() const { return TwipsPerPixel(kDotsPerInch); }
+float WaylandWindowing::TwipsPerPixelY() const { return TwipsPerPixel(kDotsPerInch); }
 
 Rect WaylandWindowing::PrimaryMonitorPx() const {
   return {0, 0, ScreenWidthPx(), ScreenHeightPx()};

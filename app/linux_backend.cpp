@@ -1,6 +1,7 @@
-#include "app/linux_window_system.h"
+#include "app/linux_backend.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "app/window_system_choice.h"
@@ -8,7 +9,6 @@
 #include "platform/text/ansi_text.h"
 #include "platform/wayland/wayland_backend.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_dialog_toolkit.h"
 #include "startup/command_line.h"
 
 namespace {
@@ -20,7 +20,7 @@ bool IsSet(const char* variable) {
 
 }  // namespace
 
-LinuxWindowSystem OpenWindowSystem(const platform::x11::Invocation& invocation) {
+platform::Backend OpenLinuxBackend(const platform::x11::Invocation& invocation) {
   const std::u16string command = platform::FromUtf8(invocation.command);
   SessionFacts facts;
   facts.saverMode = command.empty() || Zolen_B::ModeLetter(command) == u"S";
@@ -36,16 +36,12 @@ LinuxWindowSystem OpenWindowSystem(const platform::x11::Invocation& invocation) 
   }
   switch (ChooseWindowSystem(facts)) {
     case WindowSystem::Wayland:
-      return {platform::wayland::OpenWindowing(std::move(compositor)),
-              platform::wayland::MakeDialogToolkit()};
+      return platform::wayland::OpenBackend(invocation.command, std::move(compositor));
     case WindowSystem::Refused:
       throw platform::Failure(RefusalMessage());
     case WindowSystem::X11:
       break;
   }
   compositor.reset();
-  LinuxWindowSystem system;
-  system.ui = platform::x11::OpenWindowing(invocation);
-  system.dialogs = platform::x11::MakeDialogToolkit(*system.ui);
-  return system;
+  return platform::x11::OpenBackend(invocation);
 }
