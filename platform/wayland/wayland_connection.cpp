@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
