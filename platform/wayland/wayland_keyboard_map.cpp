@@ -60,6 +60,10 @@ int16_t KeyboardMap::VirtualKey(uint32_t evdevKey) const {
   return VirtualKeyFromKeysym(withModifiers != XKB_KEY_NoSymbol ? withModifiers : unshifted);
 }
 
+bool KeyboardMap::Repeats(uint32_t evdevKey) const {
+  return keymap_ && xkb_keymap_key_repeats(keymap_, evdevKey + kEvdevToXkb) != 0;
+}
+
 int16_t KeyboardMap::ShiftState() const {
   if (!state_) return 0;
   auto active = [this](const char* name) {

@@ -23,6 +23,8 @@ class KeyboardMap {
   // The virtual-key code of an evdev key code: its unshifted symbol, except
   // on the keypad, whose keys follow Num Lock.
   int16_t VirtualKey(uint32_t evdevKey) const;
+  // The keymap lets the key repeat while it is held (modifiers do not).
+  bool Repeats(uint32_t evdevKey) const;
   // 1 shift, 2 control, 4 alt.
   int16_t ShiftState() const;
 

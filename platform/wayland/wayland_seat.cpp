@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+
+#include "platform/runtime/monotonic_clock.h"
 
 namespace platform::wayland {
 
@@ -59,6 +62,7 @@ void Seat::Capabilities(void* self, wl_seat* seat, uint32_t capabilities) {
     wl_keyboard_destroy(s->keyboard_);
     s->keyboard_ = nullptr;
     s->keyboardFocus_ = nullptr;
+    s->repeat_.Stop();
   }
   if (pointer && !s->pointer_) {
     static const wl_pointer_listener kPointer = {
@@ -97,13 +101,26 @@ void Seat::KeyboardEnter(void* self, wl_keyboard*, uint32_t, wl_surface* surface
 }
 
 void Seat::KeyboardLeave(void* self, wl_keyboard*, uint32_t, wl_surface*) {
-  static_cast<Seat*>(self)->keyboardFocus_ = nullptr;
+  auto* s = static_cast<Seat*>(self);
+  s->keyboardFocus_ = nullptr;
+  s->repeat_.Stop();
 }
 
 void Seat::Key(void* self, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* s = static_cast<Seat*>(self);
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !s->keyboardFocus_) return;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    s->repeat_.Release(key);
+    return;
+  }
+  if (!s->keyboardFocus_) return;
+  if (s->keymap_.Repeats(key)) s->repeat_.Press(key, MonotonicMs());
   s->sink_.KeyDown(s->keyboardFocus_, s->keymap_.VirtualKey(key), s->keymap_.ShiftState());
+}
+
+void Seat::ServeRepeat(uint64_t nowMs) {
+  const std::optional<uint32_t> key = repeat_.Due(nowMs);
+  if (key && keyboardFocus_)
+    sink_.KeyDown(keyboardFocus_, keymap_.VirtualKey(*key), keymap_.ShiftState());
 }
 
 void Seat::Modifiers(void* self, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
@@ -111,7 +128,9 @@ void Seat::Modifiers(void* self, wl_keyboard*, uint32_t, uint32_t depressed, uin
   static_cast<Seat*>(self)->keymap_.UpdateModifiers(depressed, latched, locked, group);
 }
 
-void Seat::RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+void Seat::RepeatInfo(void* self, wl_keyboard*, int32_t rate, int32_t delay) {
+  static_cast<Seat*>(self)->repeat_.SetRate(rate, delay);
+}
 
 void Seat::PointerEnter(void* self, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                         wl_fixed_t y) {

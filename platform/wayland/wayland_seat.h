@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/wayland/wayland_key_repeat.h"
 #include "platform/wayland/wayland_keyboard_map.h"
 
 namespace platform::wayland {
@@ -30,6 +31,10 @@ class Seat {
 
   // Over the program's surfaces the pointer is hidden or the theme's arrow.
   void SetCursorHidden(bool hidden);
+
+  // Sends the held key again where its repeat is due.
+  void ServeRepeat(uint64_t nowMs);
+  int64_t MsUntilRepeat(uint64_t nowMs) const { return repeat_.MsUntilDue(nowMs); }
 
  private:
   static void Capabilities(void* self, wl_seat* seat, uint32_t capabilities);
@@ -60,6 +65,7 @@ class Seat {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   KeyboardMap keymap_;
+  KeyRepeat repeat_;
   wl_surface* keyboardFocus_ = nullptr;
   wl_surface* pointerFocus_ = nullptr;
   uint32_t enterSerial_ = 0;

@@ -331,6 +331,7 @@ void WaylandWindowing::DeliverInput() {
 
 void WaylandWindowing::DoEvents() {
   Pump(0);
+  if (seat_) seat_->ServeRepeat(MonotonicMs());
   RunQueuedCloses();
   ServeEndSignals();
   DeliverInput();
@@ -341,8 +342,8 @@ void WaylandWindowing::DoEvents() {
 void WaylandWindowing::WaitEvents(int32_t maxMs) {
   if (queuedCloses_.empty() && input_.empty()) {
     int64_t wait = std::max(maxMs, 0);
-    const int64_t due = timers_.MsUntilNextDue();
-    if (due >= 0 && due < wait) wait = due;
+    for (const int64_t due : {timers_.MsUntilNextDue(), seat_ ? seat_->MsUntilRepeat(MonotonicMs()) : -1})
+      if (due >= 0 && due < wait) wait = due;
     if (wait > 0) Pump(static_cast<int>(wait));
   }
   DoEvents();
