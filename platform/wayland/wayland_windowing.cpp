@@ -53,6 +53,7 @@ WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
     seat_ = std::make_unique<Seat>(connection_->seat(), connection_->shm(),
                                    connection_->compositor(), static_cast<InputSink&>(*this));
   connection_->Roundtrip();  // the seat's devices
+  MeasurePicture();
 }
 
 WaylandWindowing::~WaylandWindowing() {
@@ -60,19 +61,18 @@ WaylandWindowing::~WaylandWindowing() {
   connection_->outputGoing = nullptr;
 }
 
-int32_t WaylandWindowing::ScreenWidthPx() const {
+// Without any output the picture keeps its size: the next output to come
+// shows it.
+void WaylandWindowing::MeasurePicture() {
   std::vector<OutputSize> sizes;
   for (const auto& output : connection_->outputs())
     if (output->ready) sizes.push_back(output->size());
-  return LargestOutput(sizes).width;
+  const PictureSize largest = LargestOutput(sizes);
+  if (largest.width > 0 && largest.height > 0) picture_ = largest;
 }
 
-int32_t WaylandWindowing::ScreenHeightPx() const {
-  std::vector<OutputSize> sizes;
-  for (const auto& output : connection_->outputs())
-    if (output->ready) sizes.push_back(output->size());
-  return LargestOutput(sizes).height;
-}
+int32_t WaylandWindowing::ScreenWidthPx() const { return picture_.width; }
+int32_t WaylandWindowing::ScreenHeightPx() const { return picture_.height; }
 
 float WaylandWindowing::TwipsPerPixelX() const { return TwipsPerPixel(kDotsPerInch); }
 float WaylandWindowing::TwipsPerPixelY() const { return TwipsPerPixel(kDotsPerInch); }
@@ -192,19 +192,22 @@ int32_t WaylandWindowing::GetCursorPos(Point& point) {
 bool WaylandWindowing::CaptureWindow(Handle, Surface&) { return false; }
 
 void WaylandWindowing::OutputChanged(Output& output) {
-  const int32_t width = ScreenWidthPx();
-  const int32_t height = ScreenHeightPx();
-  // Each window is looked up afresh: nothing here runs the logic.
+  MeasurePicture();
+  // Nothing here runs the logic, so no window comes or goes meanwhile.
   for (auto& [handle, window] : windows_) {
-    window->SetBounds(0, 0, width, height);
+    window->SetBounds(0, 0, picture_.width, picture_.height);
     window->OutputChanged(output);
   }
 }
 
+// The going output is already out of the list: the picture is that of the
+// largest one left.
 void WaylandWindowing::OutputGoing(Output& output) {
-  for (auto& [handle, window] : windows_) window->OutputGoing(output);
-  // The going output no longer counts once it is out of the list; the
-  // windows follow the new largest one at the next change of the screen.
+  MeasurePicture();
+  for (auto& [handle, window] : windows_) {
+    window->OutputGoing(output);
+    window->SetBounds(0, 0, picture_.width, picture_.height);
+  }
 }
 
 WaylandSurfaceWindow* WaylandWindowing::WindowAt(wl_surface* surface, double x, double y,

@@ -11,6 +11,7 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_instance_lock.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_output_plan.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/windowing.h"
 
@@ -75,6 +76,8 @@ class WaylandWindowing : public Windowing, private InputSink {
     float y;
   };
 
+  // The picture's size from the outputs there are now.
+  void MeasurePicture();
   WaylandSurfaceWindow* Own(Handle hwnd) const;
   void KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) override;
   void ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x, double y) override;
@@ -100,6 +103,7 @@ class WaylandWindowing : public Windowing, private InputSink {
   posix::EndSignals endSignals_;
   posix::InstanceLock instanceLock_;
   std::map<Handle, WaylandSurfaceWindow*> windows_;
+  PictureSize picture_;  // the largest output's size
   Handle nextHandle_;
   std::deque<QueuedInput> input_;
   std::vector<Handle> queuedCloses_;
