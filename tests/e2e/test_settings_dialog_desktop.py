@@ -1,13 +1,16 @@
 """The settings dialog on a desktop with a window manager (Debian's openbox):
 the hand pointer follows the mouse, the combo box keeps its text in view, the
 music-file chooser, the opening and closing animation, the frame, the focus, a
-second start bringing the dialog back, and the dialog at a high resolution.
+second start bringing the dialog back, and the dialog at a high resolution;
+and under a tiling window manager (i3), which floats it.
 
-Screenshots are kept as <ZOLEN_BUILD_DIR>/artifacts/settings_dialog_96dpi.png
-and settings_dialog_192dpi.png.
+Screenshots are kept in <ZOLEN_BUILD_DIR>/artifacts/: settings_dialog_96dpi.png,
+settings_dialog_192dpi.png, settings_dialog_resized.png (900 x 600).
 """
 
+import json
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -18,6 +21,7 @@ import test_settings_dialog as dialog
 import xprobe
 
 SCREEN = (800, 600)
+FORM_FACE = (212, 208, 200)
 HAND = ((32, 32), (12, 1))  # size and hot spot of the dialog's hand at 96 dpi
 
 # Centres of controls in client coordinates at 96 dpi (the panel's border is 2 pixels).
@@ -194,17 +198,46 @@ class DesktopDialogTest(unittest.TestCase):
             self.assertEqual(bars[1][0], caption(frame))
             self.assertEqual(bars[1][-1], (100, 50, 101, 51))
 
-    def test_the_frame_is_sizable_and_the_panel_keeps_its_size(self):
-        with harness.XSession(*SCREEN, window_manager=True) as x:
+    def test_the_frame_is_sizable_and_outside_the_panel_only_the_forms_face_shows(self):
+        with harness.XSession(1200, 800, window_manager=True) as x:
             proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
             before = self.client_shot(x, window)
-            x.xdotool("windowsize", window, 500, 330)
-            harness.wait_until(lambda: x.window_info(window)["width"] == 500, 5, "the larger window")
+            x.xdotool("windowsize", window, 900, 600)
+            harness.wait_until(lambda: (x.window_info(window)["width"], x.window_info(window)["height"]) == (900, 600),
+                               5, "the larger window")
             time.sleep(0.3)
             after = self.client_shot(x, window)
+            save_artifact(x, after, "settings_dialog_resized.png")
             self.assertEqual(after.region(0, 0, *dialog.CLIENT), before)
-            # Beyond the panel: the form's own face.
-            self.assertTrue(after.region(dialog.CLIENT[0] + 5, 5, 60, 60).is_uniform((212, 208, 200)))
+            # Right of the panel and below it (where the picture templates lie): the form's own face.
+            width, height = dialog.CLIENT
+            self.assertTrue(after.region(width, 0, 900 - width, 600).is_uniform(FORM_FACE))
+            self.assertTrue(after.region(0, height, width, 600 - height).is_uniform(FORM_FACE))
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
+    def test_a_tiling_window_manager_floats_the_dialog_at_its_size_and_it_stays_sizable(self):
+        if not shutil.which("i3"):
+            raise unittest.SkipTest("i3 is not installed")
+        with harness.XSession(1200, 800) as x:
+            home = x.tmp / "i3-home"
+            home.mkdir()
+            config = x.tmp / "i3.config"
+            config.write_text("font pango:monospace 8\n")
+            x.spawn(["i3", "-c", config], "i3", env=dict(x.env, HOME=str(home), XDG_CONFIG_HOME=str(home)))
+            harness.wait_until(lambda: "window id" in x.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                            check=False), 20, "i3 to start", 0.1)
+            # A terminal-like window takes the whole workspace, so a tiled dialog would share it.
+            x.spawn(["xclock", "-title", "tiled"], "tiled")
+            harness.wait_until(lambda: x.viewable_windows("tiled"), 10, "the tiled window")
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            info = x.window_info(window)
+            self.assertEqual((info["width"], info["height"]), dialog.CLIENT)
+            self.assertIn(window, floating_windows(json.loads(x.run(["i3-msg", "-t", "get_tree"]))))
+            self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", x.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"]))
+            x.xdotool("windowsize", window, 600, 400)
+            harness.wait_until(lambda: x.window_info(window)["width"] == 600, 5, "the larger window")
             self.move(x, window, dialog.CANCEL)
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
@@ -292,6 +325,22 @@ class DesktopDialogTest(unittest.TestCase):
             self.move(x, window, tuple(int(2 + (v - 2) * scale) for v in dialog.CANCEL))
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
+
+
+def floating_windows(node):
+    """The X windows of i3's floating containers in its layout tree."""
+    found = []
+    for child in node.get("floating_nodes", []):
+        found += [n["window"] for n in walk(child) if n.get("window")]
+    for child in node.get("nodes", []):
+        found += floating_windows(child)
+    return found
+
+
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
 
 
 def doubled(image):
