@@ -10,6 +10,7 @@ settings_dialog_192dpi.png, settings_dialog_resized.png (900 x 600).
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -287,6 +288,74 @@ class DesktopDialogTest(unittest.TestCase):
             self.assertEqual(x.wait_exit(proc, 10), 0)
             self.assertIn(f"BGMﾌｧｲﾙ={music}/new.mp3\r\n".encode("cp932"), (folder / "Zolen.ini").read_bytes())
 
+    def open_chooser(self, x, music_file, scale=1):
+        proc, folder, window = self.open_dialog(x, [2, 0, str(music_file), 6])
+        self.move(x, window, tuple(2 + (v - 2) * scale for v in BROWSE))
+        x.xdotool("click", "1")
+        chooser = harness.wait_until(lambda: x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the file chooser")[0]
+        harness.wait_until(lambda: text_lines(self.client_shot(x, chooser).region(14, 42, 300, 220)) > 0, 10,
+                           "the chooser's list")
+        return proc, folder, window, chooser
+
+    def test_at_192_dots_per_inch_the_chooser_is_scaled_like_the_dialog(self):
+        shots, sizes = {}, {}
+        for dpi in (96, 192):
+            scale = dpi // 96
+            with harness.XSession(1600, 1000, window_manager=True, xft_dpi=dpi) as x:
+                music = x.tmp / "曲"
+                music.mkdir()
+                for name in ("a.wav", "b.mp3", "c.mp3"):
+                    (music / name).write_bytes(b"\0" * 16)
+                proc, folder, window, chooser = self.open_chooser(x, music / "a.wav", scale)
+                time.sleep(0.5)
+                info = x.window_info(chooser)
+                sizes[dpi] = (info["width"], info["height"])
+                shots[dpi] = self.client_shot(x, chooser)
+                if dpi == 192:
+                    save_artifact(x, x.screenshot(), "settings_dialog_chooser_192dpi.png")
+                x.xdotool("key", "Escape")
+                harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
+                self.move(x, window, tuple(2 + (v - 2) * scale for v in dialog.CANCEL))
+                x.xdotool("click", "1")
+                self.assertEqual(x.wait_exit(proc, 10), 0)
+        self.assertLessEqual(abs(sizes[192][0] - 2 * sizes[96][0]), 2, sizes)
+        self.assertLessEqual(abs(sizes[192][1] - 2 * sizes[96][1]), 2, sizes)
+        # The list's text is twice as tall: its four lines (the parent folder and three files)
+        # fill twice the rows.
+        small = text_rows(shots[96].region(14, 42, 300, 220))
+        large = text_rows(shots[192].region(28, 84, 600, 440))
+        self.assertEqual(text_lines(shots[96].region(14, 42, 300, 220)), 4)
+        self.assertEqual(text_lines(shots[192].region(28, 84, 600, 440)), 4)
+        self.assertGreaterEqual((large[-1] - large[0]) / (small[-1] - small[0]), 1.8)
+
+    def test_a_typed_path_with_spaces_and_japanese_is_taken_as_typed(self):
+        with harness.XSession(1600, 1000, window_manager=True, xft_dpi=192) as x:
+            start = x.tmp / "start"
+            start.mkdir()
+            (start / "a.wav").write_bytes(b"\0" * 16)
+            target = x.tmp / "music dir" / "日本語"
+            target.mkdir(parents=True)
+            (target / "tone.wav").write_bytes(b"\0" * 16)
+            (start / "sub dir").mkdir()
+            cases = [
+                ("an absolute path", str(target / "tone.wav"), target / "tone.wav"),
+                ("a new name in an absolute folder", str(target / "新しい 曲.mp3"), target / "新しい 曲.mp3"),
+                ("a relative path", "sub dir/歌 1.mp3", start / "sub dir" / "歌 1.mp3"),
+            ]
+            for name, typed, expected in cases:
+                with self.subTest(name):
+                    proc, folder, window, chooser = self.open_chooser(x, start / "a.wav", 2)
+                    x.xdotool("key", "End", "shift+Home", "BackSpace")
+                    type_text(x, typed)
+                    x.xdotool("key", "Return")
+                    harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
+                    harness.wait_until(lambda: x.xdotool("getwindowfocus", check=False).strip() == str(window), 10,
+                                       "the dialog to have the focus again")
+                    self.move(x, window, tuple(2 + (v - 2) * 2 for v in dialog.SAVE))
+                    x.xdotool("click", "1")
+                    self.assertEqual(x.wait_exit(proc, 10), 0)
+                    self.assertIn(f"BGMﾌｧｲﾙ={expected}\r\n".encode("cp932"), (folder / "Zolen.ini").read_bytes())
+
     def test_at_192_dots_per_inch_the_dialog_is_the_96_dpi_one_twice_as_large(self):
         shots = {}
         for dpi in (96, 192):
@@ -350,6 +419,21 @@ def doubled(image):
         row = b"".join(image.data[i:i + 3] * 2 for i in range(y * image.width * 3, (y + 1) * image.width * 3, 3))
         rows += [row, row]
     return harness.Image(2 * image.width, 2 * image.height, b"".join(rows))
+
+
+def type_text(x, text):
+    """Types `text` with xdotool. A character the keyboard map lacks is typed through a spare
+    key that xdotool maps to it first; a client that reads the map after the next such
+    change would see another character, so those go slowly."""
+    runs = re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text)
+    for run in runs:
+        x.xdotool("type", "--delay", "12" if run.isascii() else "150", run)
+
+
+def text_rows(image, dark=160):
+    """The rows that hold dark (text) pixels; a row dark from end to end is a border."""
+    return [y for y in range(image.height)
+            if 0 < sum(1 for p in image.row(y) if max(p) < dark) < image.width * 4 // 5]
 
 
 def text_lines(image, dark=160, gap=3):
