@@ -99,6 +99,7 @@ class ReadmeSetUp(unittest.TestCase):
                     for command, result in RESULTS.items():
                         if command in line:
                             self.assertTrue((clone / result).is_file(), f"{line!r} left no {result}")
+                shutil.rmtree(clone.parent, True)  # its builds are large
 
 
 if __name__ == "__main__":
