@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,7 @@ int DialogWindow::handle(int event) {
     case FL_DRAG:
     case FL_PUSH:
     case FL_RELEASE:
-      if (!session_.unloaded) session_.UpdateCursor();
+      if (!session_.Unloaded()) session_.ShowPointer();
       break;
     default:
       break;
@@ -45,12 +46,38 @@ int DialogWindow::handle(int event) {
 }
 
 namespace {
+
 constexpr int kFrameAnswerMs = 500;
 constexpr int kMapWaitMs = 2000;
+
+// A dialog without a maximize box; set while the window is withdrawn, so the
+// window manager reads it when the window is mapped. Its type is a dialog, so
+// that tiling window managers float it at its own size rather than tile it;
+// having no owner window, it keeps a task-bar entry to come back from when
+// minimized. Its frame stays sizable.
+void SetWindowManagerHints(Window window) {
+  // Motif hints: functions and decorations of a sizable window with a
+  // minimize box and a close box.
+  constexpr long kFunctions = 1, kDecorations = 2;
+  constexpr long kResize = 2, kMove = 4, kMinimize = 8, kClose = 32;
+  constexpr long kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeBox = 32;
+  long hints[5] = {kFunctions | kDecorations, kResize | kMove | kMinimize | kClose,
+                   kBorder | kResizeHandle | kTitle | kMenu | kMinimizeBox, 0, 0};
+  Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(fl_display, window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+  // The preferred type first, then the one for managers that do not know it.
+  Atom types[2] = {XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False),
+                   XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
+  XChangeProperty(fl_display, window, XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(types), 2);
+}
+
 }  // namespace
 
-DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing, const Connection& x)
-    : form(dialogForm), ui(windowing), connection(x) {}
+DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing, const Connection& x,
+                             const MousePointer& screenPointer)
+    : form(dialogForm), ui(windowing), connection(x), screenPointer_(screenPointer) {}
 
 void DialogSession::Create() {
   Fl_Group::current(nullptr);
@@ -101,6 +128,7 @@ void DialogSession::Create() {
 }
 
 void DialogSession::Show() {
+  SetWindowManagerHints(fl_xid(window));
   window->show();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapWaitMs);
   XWindowAttributes attributes{};
@@ -127,8 +155,17 @@ void DialogSession::PlaceWindow() {
   XSync(fl_display, False);
 }
 
-void DialogSession::UpdateCursor() {
-  const ShownPointer shown = PointerAt(form, Fl::event_x(), Fl::event_y(), screenPointer);
+void DialogSession::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  form.DetachPeers();
+  window->hide();
+  Fl::delete_widget(window);
+  XSync(fl_display, False);
+}
+
+void DialogSession::ShowPointer() {
+  const ShownPointer shown = PointerAt(form, Fl::event_x(), Fl::event_y(), screenPointer_);
   if (shown.kind == MousePointer::Hourglass) {
     window->cursor(FL_CURSOR_WAIT);
     iconShown_ = false;

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_dialog_session.h"
 
 #include <windowsx.h>
 
@@ -40,18 +40,18 @@ bool RegisterWindowClass() {
 
 }  // namespace
 
-DialogWindow::DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& screenPointer)
+DialogSession::DialogSession(DialogForm& form, Windowing& ui, const MousePointer& screenPointer)
     : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
 
-DialogWindow::~DialogWindow() {
-  Destroy();
+DialogSession::~DialogSession() {
+  Unload();
   for (auto& [key, font] : fonts_) DeleteObject(font);
   for (auto& [key, cursor] : cursors_) DestroyCursor(cursor);
   if (icon_) DestroyIcon(icon_);
   if (measure_) DeleteDC(measure_);
 }
 
-bool DialogWindow::Create() {
+bool DialogSession::Create() {
   if (!RegisterWindowClass()) return false;
   measure_ = CreateCompatibleDC(nullptr);
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -87,7 +87,7 @@ bool DialogWindow::Create() {
   return true;
 }
 
-void DialogWindow::Show() {
+void DialogSession::Show() {
   if (destroyed_) return;
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
@@ -101,19 +101,18 @@ void DialogWindow::Show() {
     }
 }
 
-void DialogWindow::Destroy() {
+void DialogSession::Unload() {
   if (destroyed_ || !hwnd_) return;
   destroyed_ = true;
   mouse_.Forget();
-  form_.onChanged = nullptr;
-  for (DialogControl* control : form_.controls) control->onChanged = nullptr;
+  form_.DetachPeers();
   if (GetCapture() == hwnd_) ReleaseCapture();
   ShowWindow(hwnd_, SW_HIDE);
   DestroyWindow(hwnd_);
   if (owner_) DestroyWindow(owner_);
 }
 
-void DialogWindow::Place() {
+void DialogSession::Place() {
   const Rect client = form_.ClientRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
   RECT outer{0, 0, std::max(1, client.right - client.left), std::max(1, client.bottom - client.top)};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
@@ -125,7 +124,7 @@ void DialogWindow::Place() {
   SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void DialogWindow::Follow(DialogControl& control) {
+void DialogSession::Follow(DialogControl& control) {
   if (destroyed_) return;
   if (control.GetKind() == DialogControl::Kind::Label) {
     auto& label = static_cast<LabelControl&>(control);
@@ -136,7 +135,7 @@ void DialogWindow::Follow(DialogControl& control) {
 }
 
 // A label that sizes itself takes its text's extent in its font.
-void DialogWindow::FitToText(LabelControl& label) {
+void DialogSession::FitToText(LabelControl& label) {
   ::HGDIOBJ previous = SelectObject(measure_, FontFor(label.font));
   SIZE size{};
   GetTextExtentPoint32W(measure_, Wide(label.Caption()), static_cast<int>(label.Caption().size()), &size);
@@ -147,7 +146,7 @@ void DialogWindow::FitToText(LabelControl& label) {
     label.SetBounds(label.Left(), label.Top(), size.cx, metrics.tmHeight);  // comes back here
 }
 
-void DialogWindow::SyncChild(DialogControl& control, HWND child) {
+void DialogSession::SyncChild(DialogControl& control, HWND child) {
   const Rect r = form_.ClientBounds(control);
   if (control.GetKind() == DialogControl::Kind::ComboBox) {
     auto& combo = static_cast<ComboBoxControl&>(control);
@@ -181,7 +180,7 @@ void DialogWindow::SyncChild(DialogControl& control, HWND child) {
   ShowWindow(child, control.visible ? SW_SHOWNA : SW_HIDE);
 }
 
-void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notification) {
+void DialogSession::ComboEdited(DialogControl& control, HWND child, int notification) {
   auto& combo = static_cast<ComboBoxControl&>(control);
   if (notification == CBN_EDITCHANGE) {
     combo.TextEditedByUser(WindowText(child));
@@ -192,7 +191,7 @@ void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notificat
   }
 }
 
-void DialogWindow::Paint() {
+void DialogSession::Paint() {
   PAINTSTRUCT paint;
   ::HDC dc = BeginPaint(hwnd_, &paint);
   RECT client{};
@@ -210,7 +209,7 @@ void DialogWindow::Paint() {
 }
 
 // GDI draws the caption into the off-screen image over what lies behind it.
-void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip) {
+void DialogSession::PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip) {
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   ::HDC dc = image_.dc();
   image_.Load(composed_, clip);
@@ -220,33 +219,26 @@ void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, con
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const std::vector<std::u16string> lines =
-      LabelLines(label, area.right - area.left, [dc](std::u16string_view text) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
-        return static_cast<int32_t>(size.cx);
-      });
   const COLORREF text = GetSysColor(label.foreColor == SystemColor::WindowText ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string& line = lines[i];
+  CaptionPen pen;
+  pen.measure = [dc](std::u16string_view line) {
     SIZE size{};
-    GetTextExtentPoint32W(dc, Wide(line), static_cast<int>(line.size()), &size);
-    const int x = LineLeft(label.alignment, area, size.cx);
-    const int y = area.top + static_cast<int>(i) * metrics.tmHeight;
-    if (!label.Enabled()) {
-      SetTextColor(dc, Colour(kGreyedShadowPixel));
-      TextOutW(dc, x + 1, y + 1, Wide(line), static_cast<int>(line.size()));
-      SetTextColor(dc, Colour(kGreyedTextPixel));
-    } else {
-      SetTextColor(dc, text);
-    }
-    TextOutW(dc, x, y, Wide(line), static_cast<int>(line.size()));
-  }
+    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &size);
+    return static_cast<int32_t>(size.cx);
+  };
+  pen.lineHeight = metrics.tmHeight;
+  pen.draw = [dc, text](const std::u16string& line, int32_t x, int32_t top, int32_t, CaptionInk ink) {
+    SetTextColor(dc, ink == CaptionInk::Text           ? text
+                     : ink == CaptionInk::GreyedShadow ? Colour(kGreyedShadowPixel)
+                                                       : Colour(kGreyedTextPixel));
+    TextOutW(dc, x, top, Wide(line), static_cast<int>(line.size()));
+  };
+  DrawCaptionLines(label, area, pen);
   RestoreDC(dc, saved);
   image_.Store(composed_, clip);
 }
 
-HFONT DialogWindow::FontFor(const DialogFont& font) {
+HFONT DialogSession::FontFor(const DialogFont& font) {
   const auto key = std::make_tuple(font.face, font.points, font.underline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   HFONT made = MakeDialogFont(font, ui_.TwipsPerPixelY());
@@ -254,14 +246,14 @@ HFONT DialogWindow::FontFor(const DialogFont& font) {
   return made;
 }
 
-HCURSOR DialogWindow::CursorFor(const CursorImage& cursor) {
+HCURSOR DialogSession::CursorFor(const CursorImage& cursor) {
   if (auto it = cursors_.find(&cursor); it != cursors_.end()) return it->second;
   HCURSOR made = MakeCursor(cursor);
   cursors_[&cursor] = made;
   return made;
 }
 
-void DialogWindow::ShowPointer() {
+void DialogSession::ShowPointer() {
   if (destroyed_) return;
   POINT at{};
   GetCursorPos(&at);
@@ -273,13 +265,13 @@ void DialogWindow::ShowPointer() {
   SetCursor(cursor ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }
 
-bool DialogWindow::Press(LPARAM lParam, int16_t button) {
+bool DialogSession::Press(LPARAM lParam, int16_t button) {
   if (!mouse_.Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftState())) return false;
   if (!destroyed_) SetCapture(hwnd_);
   return true;
 }
 
-bool DialogWindow::Release(LPARAM lParam, int16_t button) {
+bool DialogSession::Release(LPARAM lParam, int16_t button) {
   if (!mouse_.Holding()) return false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   // The handler may unload the form and end the program.
@@ -287,13 +279,13 @@ bool DialogWindow::Release(LPARAM lParam, int16_t button) {
   return true;
 }
 
-LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK DialogSession::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<DialogSession*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
   return self->Receive(message, wParam, lParam);
 }
 
-LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       Paint();
