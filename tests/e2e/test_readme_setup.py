@@ -5,7 +5,8 @@ state) with no build/ folder, its lines in the README's order.
 `scripts/run.sh /s` runs the saver on a private Xvfb and is ended with a key;
 `scripts/test.sh`, the whole test run that CI itself is, is left out; the
 package's installation is simulated (`apt-get install --simulate`), so that
-nothing is installed on this machine.
+nothing is installed on this machine. The clones share a compiler cache of
+this test's own (ccache), so that the same sources are compiled once.
 """
 
 import os
@@ -57,9 +58,18 @@ class ReadmeSetUp(unittest.TestCase):
             raise unittest.SkipTest("not a git checkout")
         cls.blocks = command_blocks((SOURCE / "README.md").read_text(encoding="utf-8"))
 
+    def setUp(self):
+        self.clones = Path(tempfile.mkdtemp(prefix="zolen-clones-"))
+        self.addCleanup(shutil.rmtree, self.clones, True)
+        self.cache = {}
+        if shutil.which("ccache"):
+            # Paths below the clones' folder count as relative, so each clone finds the others' objects.
+            self.cache = dict(CMAKE_C_COMPILER_LAUNCHER="ccache", CMAKE_CXX_COMPILER_LAUNCHER="ccache",
+                              CCACHE_DIR=str(self.clones / "ccache"), CCACHE_BASEDIR=str(self.clones),
+                              CCACHE_NOHASHDIR="true")
+
     def fresh_clone(self):
-        folder = Path(tempfile.mkdtemp(prefix="zolen-clone-"))
-        self.addCleanup(shutil.rmtree, folder, True)
+        folder = Path(tempfile.mkdtemp(prefix="clone-", dir=self.clones))
         clone = folder / "zolen"
         subprocess.run(["git", "clone", "--quiet", str(SOURCE), str(clone)], check=True, timeout=120)
         self.assertFalse((clone / "build").exists())
@@ -68,13 +78,14 @@ class ReadmeSetUp(unittest.TestCase):
     def run_line(self, clone, line, log):
         with open(log, "ab") as out:
             done = subprocess.run(["bash", "-c", line], cwd=clone, stdout=out, stderr=subprocess.STDOUT,
-                                  stdin=subprocess.DEVNULL, timeout=BUILD_TIMEOUT)
+                                  stdin=subprocess.DEVNULL, env=dict(os.environ, **self.cache),
+                                  timeout=BUILD_TIMEOUT)
         self.assertEqual(done.returncode, 0, f"{line!r} failed:\n" + log.read_text(errors="replace")[-4000:])
 
     def run_saver_line(self, clone, line, log):
         """run.sh builds, then starts the saver on the session's display; a key ends it."""
         with harness.XSession(640, 480) as x:
-            proc = x.spawn(["bash", "-c", line], "run", cwd=clone)
+            proc = x.spawn(["bash", "-c", line], "run", cwd=clone, env=dict(x.env, **self.cache))
             harness.wait_until(lambda: proc.poll() is not None or x.find_windows(harness.SAVER_TITLE),
                                BUILD_TIMEOUT, "the saver's window", 1)
             self.assertIsNone(proc.poll(), f"{line!r} ended early:\n" + x.log("run", "out")[-3000:]
