@@ -42,13 +42,10 @@ def command_blocks(readme):
 
 
 def as_run_here(line):
-    """The line as this test runs it: an installation only simulated, without sudo as root."""
+    """The line as this test runs it: an installation only simulated, which needs no sudo."""
     if "apt-get install" not in line:
         return line
-    line = line.replace("apt-get install", "apt-get install --simulate")
-    if os.geteuid() == 0 or not shutil.which("sudo"):
-        line = re.sub(r"^sudo\s+", "", line)
-    return line
+    return re.sub(r"^sudo\s+", "", line.replace("apt-get install", "apt-get install --simulate"))
 
 
 class ReadmeSetUp(unittest.TestCase):
