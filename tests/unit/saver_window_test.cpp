@@ -224,6 +224,39 @@ TEST_F(SaverWindowTest, WhenTheScreenChangesSizeTheNextCycleDrawsAtTheNewSize) {
   EXPECT_THROW(Load(u"/s"), StopHere);
 }
 
+TEST(SaverScreen, LargerThanTheSixteenBitFieldsIsCoveredAndDrawnOnTheirLargestSize) {
+  struct Case {
+    int32_t width, height;
+    int16_t drawnWidth, drawnHeight;
+  };
+  for (const Case c : {Case{40000, 24, 32767, 24}, Case{24, 33000, 24, 32767}}) {
+    SCOPED_TRACE(c.width);
+    TestProgram q;
+    q.ui.screenWidth = c.width;
+    q.ui.screenHeight = c.height;
+    q.ui.desktop.resize(c.width, c.height, kDesktopColour);
+    q.os.command = u"/s";
+    saver::Zolen_S s(q.sys);
+    q.ui.onDoEvents = [&] {
+      if (q.ui.doEventsCount == 1) {
+        EXPECT_EQ(q.ui.LastWindow()->Bounds(), (platform::Rect{0, 0, c.width, c.height}));
+        EXPECT_EQ(s.ScreenWidthPx, c.drawnWidth);
+        EXPECT_EQ(s.ScreenHeightPx, c.drawnHeight);
+        EXPECT_EQ(s.Display().Image().pixel(c.drawnWidth - 1, c.drawnHeight - 1) & 0xFFFFFF, kDesktopColour);
+      } else {
+        // The cycle runs: the first light field went through the bitmap file.
+        platform::Surface file;
+        std::string error;
+        ASSERT_TRUE(platform::LoadBitmapFile(q.Folder() / "Zolen_Mas.bmp", file, error)) << error;
+        EXPECT_EQ(file.width(), c.drawnWidth);
+        EXPECT_EQ(file.height(), c.drawnHeight);
+        throw StopHere{};
+      }
+    };
+    EXPECT_THROW(s.Form_Load(), StopHere);
+  }
+}
+
 TEST_F(SaverWindowTest, TwoCyclesLeaveOneOffscreenContextAndOneBitmap) {
   // A cycle has at most 22 frames at 96 x 72: the 50th frame is in the third.
   At(50, [] { throw StopHere{}; });
@@ -236,8 +269,41 @@ TEST_F(SaverWindowTest, AFolderThatCannotBeWrittenStallsOnTheDesktopAndAKeyStill
   p.os.appPath = u"/nonexistent/zolen";
   Load(u"/s");  // returns: the cycle failed
   EXPECT_EQ(Screen().pixels(), p.ui.desktop.pixels());
+  EXPECT_EQ(p.os.problems, (std::vector<std::string>{
+                               "Zolen: the saver stays on its last frame: the temporary bitmap "
+                               "Zolen_Mas.bmp cannot be written."}));
   p.ui.QueueKey('Q');
   EXPECT_THROW(p.ui.WaitEvents(1000), ProgramEnded);
+  EXPECT_EQ(p.os.problems.size(), 1u) << "said once";
+}
+
+TEST_F(SaverWindowTest, AScreenTooWideForItsFieldIsDrawnOnAsFarAsTheFieldHolds) {
+  struct Case {
+    int32_t width, height;
+    int16_t fieldWidth, fieldHeight;
+  };
+  const Case cases[] = {{40000, 8, 32767, 8}, {8, 32768, 8, 32767}, {32767, 4, 32767, 4}};
+  for (const Case& c : cases) {
+    TestProgram q;
+    q.ui.screenWidth = c.width;
+    q.ui.screenHeight = c.height;
+    q.ui.desktop.resize(c.width, c.height, kDesktopColour);
+    Zolen_B::Density = 6;
+    q.os.command = u"/s";
+    saver::Zolen_S s(q.sys);
+    q.ui.onDoEvents = [&] {
+      if (q.ui.doEventsCount == 2) throw StopHere{};
+    };
+    EXPECT_THROW(s.Form_Load(), StopHere) << "the cycle runs";
+    EXPECT_EQ(s.ScreenWidthPx, c.fieldWidth);
+    EXPECT_EQ(s.ScreenHeightPx, c.fieldHeight);
+    EXPECT_EQ(s.Master().Width(), c.fieldWidth);
+    EXPECT_EQ(q.ui.LastWindow()->Bounds(), (platform::Rect{0, 0, c.width, c.height})) << "the window covers it all";
+    EXPECT_TRUE(std::filesystem::exists(q.Folder() / "Zolen_Mas.bmp"));
+    const bool fits = c.width == c.fieldWidth && c.height == c.fieldHeight;
+    EXPECT_EQ(q.os.problems.size(), fits ? 0u : 1u);
+    s.Form_QueryUnload();
+  }
 }
 
 TEST_F(SaverWindowTest, AKeyEndsOnTheNTFamily) {

@@ -34,7 +34,7 @@ import test_saver as saver_test  # noqa: E402
 import test_settings_dialog_desktop as desktop  # noqa: E402
 import wine_harness  # noqa: E402
 import xprobe  # noqa: E402
-from wine_harness import harness  # noqa: E402
+from wine_harness import harness, windows_path  # noqa: E402
 
 SCREEN = (800, 600)
 CLIENT = dialog.CLIENT
@@ -71,11 +71,6 @@ def dark_pixels(image, region):
     l, t, r, b = region
     return sum(1 for y in range(max(t, 0), min(b, image.height)) for x in range(max(l, 0), min(r, image.width))
                if max(image.pixel(x, y)) < 140)
-
-
-def windows_path(path):
-    """A Linux path as the Windows program sees it through Wine's Z: drive."""
-    return "Z:" + str(path).replace("/", "\\")
 
 
 # The dialog's font named after IPA P Gothic, and Wine's own user-interface fonts
@@ -302,6 +297,17 @@ class WineSettingsDialogTest(wine_harness.PrefixTestCase):
         x.xdotool("type", "12")
         self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 12", "", " 8"]))
 
+    def test_in_a_program_folder_past_max_path_save_writes_the_settings_file(self):
+        deep = self.x.tmp.joinpath("設定" * 40, "z" * 120, "フォルダ" * 20)
+        deep.mkdir(parents=True)
+        folder = harness.program_folder(deep, list(zip(dialog.KEYS, [0, 0, "", 6])))
+        self.assertGreater(len(windows_path(folder / harness.SETTINGS_NAME)), 300)
+        proc, folder, window, origin = self.start_dialog(folder)
+        self.click(origin, dialog.SOURCE_CAPTIONS[1])
+        self.wait_marks(origin, [False, True, False], "the CD mark")
+        self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 0", "", " 6"]))
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.SETTINGS_NAME, harness.BINARY_NAME])
+
     def test_the_combo_box_has_the_keyboard_its_list_gives_its_item_and_the_arrows_stop_at_the_ends(self):
         x = self.x
         proc, folder, window, origin = self.open_dialog([1, 3, "", 9])
@@ -463,6 +469,23 @@ class WineSettingsDialogTest(wine_harness.PrefixTestCase):
         x.xdotool("key", "Return")
         self.assertEqual(x.wait_exit(proc, 20), 0)
         self.assertEqual((folder / harness.SETTINGS_NAME).read_bytes(), before)
+
+    def test_a_read_only_settings_file_is_not_replaced_and_the_dialog_says_so(self):
+        x = self.x
+        proc, folder, window, origin = self.open_dialog([1, 4, "", 6])
+        self.dialog_width = x.window_info(window)["width"]
+        settings = folder / harness.SETTINGS_NAME
+        before = settings.read_bytes()
+        settings.chmod(0o444)  # Wine gives a file nobody may write the read-only attribute
+        self.click(origin, dialog.ARROW_UP)
+        self.click(origin, dialog.SAVE)
+        self.wait_message("the message that the read-only file cannot be saved")
+        self.assertIsNone(proc.poll())
+        x.xdotool("key", "Return")
+        self.assertEqual(x.wait_exit(proc, 20), 0)
+        self.assertEqual(settings.read_bytes(), before)
+        self.assertEqual(settings.stat().st_mode & 0o777, 0o444)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted([harness.BINARY_NAME, harness.SETTINGS_NAME]))
 
     def test_a_second_start_ends_at_once_while_the_dialog_is_open(self):
         x = self.x
