@@ -29,7 +29,7 @@ std::u16string RecordText(const std::optional<std::string>& text) {
 
 class Win32DialogToolkit : public DialogToolkit {
  public:
-  explicit Win32DialogToolkit(Windowing& ui) : ui_(ui) {}
+  explicit Win32DialogToolkit(Win32Windowing& ui) : ui_(ui) {}
 
   bool Load(DialogForm& form) override {
     auto window = std::make_unique<DialogWindow>(form, ui_, screenPointer_);
@@ -41,7 +41,7 @@ class Win32DialogToolkit : public DialogToolkit {
   void ShowModal(DialogForm& form) override {
     DialogWindow* window = Find(form);
     if (!window) return;
-    window->Show();
+    window->ShowModal();
     while (!window->Destroyed()) ui_.WaitEvents(100);
   }
 
@@ -110,7 +110,7 @@ class Win32DialogToolkit : public DialogToolkit {
     return nullptr;
   }
 
-  Windowing& ui_;
+  Win32Windowing& ui_;
   std::vector<std::unique_ptr<DialogWindow>> windows_;
   MousePointer screenPointer_ = MousePointer::Default;
   uint32_t extendedError_ = 0;
@@ -119,7 +119,7 @@ class Win32DialogToolkit : public DialogToolkit {
 }  // namespace
 
 std::unique_ptr<platform::DialogToolkit> MakeDialogToolkit(platform::Windowing& ui) {
-  return std::make_unique<Win32DialogToolkit>(ui);
+  return std::make_unique<Win32DialogToolkit>(dynamic_cast<Win32Windowing&>(ui));
 }
 
 }  // namespace platform::win32

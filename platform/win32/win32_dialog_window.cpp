@@ -1,5 +1,6 @@
 #include "platform/win32/win32_dialog_window.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool RegisterWindowClass() {
 
 }  // namespace
 
-DialogWindow::DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& screenPointer)
+DialogWindow::DialogWindow(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer)
     : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
 
 DialogWindow::~DialogWindow() {
@@ -53,12 +54,21 @@ DialogWindow::~DialogWindow() {
 
 bool DialogWindow::Create() {
   if (!RegisterWindowClass()) return false;
+  // The combo box and scroll bar of the common controls the manifest asks for.
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   measure_ = CreateCompatibleDC(nullptr);
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  owner_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  if (form_.owner != 0 && IsWindow(ToHwnd(form_.owner))) {
+    owner_ = ToHwnd(form_.owner);
+  } else {
+    owner_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    ownerIsOurs_ = true;
+  }
   hwnd_ = CreateWindowExW(kExStyle, kWindowClass, Wide(form_.caption), kStyle, 0, 0, 1, 1, owner_, nullptr,
                           instance, nullptr);
   if (!hwnd_) return false;
+  ui_.AddKeyboardDialog(hwnd_);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   if (form_.icon && (icon_ = MakeIcon(*form_.icon))) {
@@ -74,7 +84,8 @@ bool DialogWindow::Create() {
       child = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                               0, 0, 1, 1, hwnd_, id, instance, nullptr);
     else if (control.GetKind() == DialogControl::Kind::VScrollBar)
-      child = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 1, 1, hwnd_, id, instance, nullptr);
+      child = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_TABSTOP | SBS_VERT, 0, 0, 1, 1, hwnd_, id,
+                              instance, nullptr);
     if (child) children_[&control] = child;
   }
   for (DialogControl* control : form_.controls) {
@@ -87,18 +98,23 @@ bool DialogWindow::Create() {
   return true;
 }
 
-void DialogWindow::Show() {
+void DialogWindow::ShowModal() {
   if (destroyed_) return;
+  if (!ownerIsOurs_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);
+    ownerDisabled_ = true;
+  }
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
-  // The keyboard goes to the first control that takes typing: the combo box while it is enabled.
-  for (DialogControl* control : form_.controls)
-    if (auto it = children_.find(control);
-        it != children_.end() && control->GetKind() == DialogControl::Kind::ComboBox && control->Enabled()) {
-      SetFocus(it->second);
-      break;
-    }
+  FocusFirstControl();
+}
+
+// The combo box while it is enabled, else the scroll bar, in the order of the
+// controls.
+void DialogWindow::FocusFirstControl() {
+  HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  SetFocus(first && IsChild(hwnd_, first) ? first : hwnd_);
 }
 
 void DialogWindow::Destroy() {
@@ -108,9 +124,12 @@ void DialogWindow::Destroy() {
   form_.onChanged = nullptr;
   for (DialogControl* control : form_.controls) control->onChanged = nullptr;
   if (GetCapture() == hwnd_) ReleaseCapture();
+  ui_.RemoveKeyboardDialog(hwnd_);
+  // Enabled before the dialog goes, so that the owner becomes the active window again.
+  if (ownerDisabled_) EnableWindow(owner_, TRUE);
   ShowWindow(hwnd_, SW_HIDE);
   DestroyWindow(hwnd_);
-  if (owner_) DestroyWindow(owner_);
+  if (ownerIsOurs_) DestroyWindow(owner_);
 }
 
 void DialogWindow::Place() {
@@ -177,8 +196,11 @@ void DialogWindow::SyncChild(DialogControl& control, HWND child) {
     SetScrollPos(child, SB_CTL, std::abs(bar.Value() - bar.Min), TRUE);
     SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  const bool hadKeyboard = GetFocus() == child || IsChild(child, GetFocus());
   EnableWindow(child, control.Enabled() ? TRUE : FALSE);
   ShowWindow(child, control.visible ? SW_SHOWNA : SW_HIDE);
+  // A control that can no longer take the keyboard hands it on.
+  if (hadKeyboard && !IsWindowEnabled(child)) FocusFirstControl();
 }
 
 void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notification) {
@@ -334,7 +356,23 @@ LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONUP:
       if (Release(lParam, 4)) return 0;
       break;
+    case WM_ACTIVATE:
+      // As the dialog manager does: the keyboard goes back where it was.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        focused_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;
+      } else if (focused_ && IsWindow(focused_) && IsWindowEnabled(focused_)) {
+        SetFocus(focused_);
+      } else {
+        FocusFirstControl();
+      }
+      return 0;
     case WM_COMMAND:
+      // Esc, from the dialog manager.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        if (form_.cancelRequested) form_.cancelRequested();
+        return 0;
+      }
       for (auto& [control, child] : children_)
         if (child == reinterpret_cast<HWND>(lParam)) ComboEdited(*control, child, HIWORD(wParam));
       return 0;

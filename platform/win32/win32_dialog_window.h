@@ -13,13 +13,14 @@
 #include "platform/graphics/surface.h"
 #include "platform/windowing.h"
 #include "platform/win32/win32_dialog_gdi.h"
+#include "platform/win32/win32_windowing.h"
 
 namespace platform::win32 {
 
 class DialogWindow {
  public:
   // `screenPointer` is the application-wide pointer, kept by the toolkit.
-  DialogWindow(DialogForm& form, Windowing& ui, const MousePointer& screenPointer);
+  DialogWindow(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer);
   ~DialogWindow();
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;
@@ -27,8 +28,10 @@ class DialogWindow {
   DialogForm& form() const { return form_; }
   // Creates the window and its children, hidden, and sets form.hWnd.
   bool Create();
-  void Show();
-  // Hides and destroys the window; the model stays.
+  // Shows the window with the keyboard in its first control, its owner disabled
+  // until it goes.
+  void ShowModal();
+  // Hides and destroys the window, enabling its owner first; the model stays.
   void Destroy();
   bool Destroyed() const { return destroyed_; }
   // Shows the pointer that belongs where the mouse is now.
@@ -44,17 +47,24 @@ class DialogWindow {
   void FitToText(LabelControl& label);
   void SyncChild(DialogControl& control, HWND child);
   void ComboEdited(DialogControl& control, HWND child, int notification);
+  // The keyboard to the first control that takes it, or to the window itself.
+  void FocusFirstControl();
   bool Press(LPARAM lParam, int16_t button);
   bool Release(LPARAM lParam, int16_t button);
   HFONT FontFor(const DialogFont& font);
   HCURSOR CursorFor(const CursorImage& cursor);
 
   DialogForm& form_;
-  Windowing& ui_;
+  Win32Windowing& ui_;
   const MousePointer& screenPointer_;
   DialogMouse mouse_;
   HWND hwnd_ = nullptr;
-  HWND owner_ = nullptr;  // hidden: keeps the dialog off the task bar
+  // The form's owner, or a hidden one of ours that keeps the dialog off the task bar.
+  HWND owner_ = nullptr;
+  bool ownerIsOurs_ = false;
+  bool ownerDisabled_ = false;
+  // The control that had the keyboard when the window was last active.
+  HWND focused_ = nullptr;
   std::map<DialogControl*, HWND> children_;
   Surface composed_;
   ClientImage image_;

@@ -215,9 +215,24 @@ class ComboPeer : public Fl_Input_Choice {
       : Fl_Input_Choice(0, 0, 1, 1), control_(control), session_(session) {
 
     input()->when(FL_WHEN_CHANGED);
+    // One stop for Tab: the text field.
+    menubutton()->clear_visible_focus();
     callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
     menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },
                            this);
+  }
+  // The up and down arrows step through the list, as in a closed drop-down list.
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down) && active_r()) {
+      if (const std::u16string* item = control_.ItemAfterArrow(Fl::event_key() == FL_Down ? 1 : -1)) {
+        const std::u16string chosen = *item;
+        value(ToUtf8(chosen).c_str());
+        input()->position(input()->size());
+        control_.TextEditedByUser(chosen);
+      }
+      return 1;
+    }
+    return Fl_Input_Choice::handle(event);
   }
   void resize(int x, int y, int w, int h) override {
     Fl_Input_Choice::resize(x, y, w, h);
@@ -270,11 +285,24 @@ class ScrollArrowsPeer : public Fl_Widget {
     const int upper = h() / 2;
     DrawArrowButton(x(), y(), w(), upper, true, pressed_ == 1, session_.TwipsPerPixelY());
     DrawArrowButton(x(), y() + upper, w(), h() - upper, false, pressed_ == 2, session_.TwipsPerPixelY());
+    if (Fl::focus() == this) draw_focus(FL_UP_BOX, x(), y(), w(), h());
   }
   int handle(int event) override {
     switch (event) {
+      // It takes the keyboard: the up and down arrows act as its arrow buttons.
+      case FL_FOCUS:
+      case FL_UNFOCUS:
+        redraw();
+        return control_.Enabled() ? 1 : 0;
+      case FL_KEYBOARD:
+        if (!control_.Enabled()) return 0;
+        if (Fl::event_key() == FL_Up) control_.FireArrowUp();
+        else if (Fl::event_key() == FL_Down) control_.FireArrowDown();
+        else return 0;
+        return 1;
       case FL_PUSH:
         if (!control_.Enabled()) return 0;
+        if (Fl::focus() != this) take_focus();
         pressed_ = Fl::event_y() < y() + h() / 2 ? 1 : 2;
         redraw();
         Step();

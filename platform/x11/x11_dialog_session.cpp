@@ -11,6 +11,7 @@
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
 #include "platform/x11/x11_dialog_peers.h"
+#include "platform/x11/x11_error_trap.h"
 
 namespace platform::x11 {
 
@@ -28,7 +29,33 @@ void DialogWindow::resize(int x, int y, int w, int h) {
   size_range(1, 1);
 }
 
+namespace {
+
+// The first widget under `group` (the last with `backwards`) that takes the
+// keyboard.
+bool FocusEnd(Fl_Group& group, bool backwards) {
+  for (int n = 0; n < group.children(); ++n) {
+    Fl_Widget* child = group.child(backwards ? group.children() - 1 - n : n);
+    if (!child->visible() || !child->active()) continue;
+    if (Fl_Group* inner = child->as_group(); inner && FocusEnd(*inner, backwards)) return true;
+    if (!child->as_group() && child->take_focus()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int DialogWindow::handle(int event) {
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+    // Without a window manager to take it, Alt+F4 is the close key here.
+    if (Fl::event_key() == FL_F + 4 && Fl::event_state(FL_ALT)) {
+      if (!session_.unloaded && session_.form.closeRequested) session_.form.closeRequested();
+      return 1;
+    }
+    // Tab with no control holding the keyboard goes to the first (or last) one.
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab && !(Fl::focus() && contains(Fl::focus())))
+      return FocusEnd(*this, Fl::event_state(FL_SHIFT) != 0) ? 1 : 0;
+  }
   const int handled = Fl_Double_Window::handle(event);
   switch (event) {
     case FL_ENTER:
@@ -61,10 +88,13 @@ void DialogSession::Create() {
   window->color(fl_rgb_color(212, 208, 200));
   window->callback(
       [](Fl_Widget*, void* self) {
-        // The close box, the window menu or the window manager's close key;
-        // Escape is no close key of this dialog.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        // Escape, or the close box, the window menu or the window manager's
+        // close key.
         auto* session = static_cast<DialogSession*>(self);
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+          if (session->form.cancelRequested) session->form.cancelRequested();
+          return;
+        }
         if (session->form.closeRequested) session->form.closeRequested();
       },
       this);
@@ -95,6 +125,12 @@ void DialogSession::Create() {
   const std::string title = ToUtf8(form.caption);
   Xutf8SetWMProperties(fl_display, fl_xid(window), title.c_str(), title.c_str(), nullptr, 0,
                        nullptr, nullptr, nullptr);
+  if (form.owner != 0) {
+    // The window manager keeps the dialog above the window that asked for it.
+    ErrorTrap trap(fl_display);
+    XSetTransientForHint(fl_display, fl_xid(window), static_cast<Window>(form.owner));
+    XSync(fl_display, False);
+  }
   XSync(fl_display, False);
   frame_ = RequestFrameExtents(connection, fl_xid(window), kFrameAnswerMs);
   form.hWnd = static_cast<Handle>(fl_xid(window));
