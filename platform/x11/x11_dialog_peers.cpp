@@ -217,22 +217,22 @@ class ComboPeer : public Fl_Input_Choice {
     input()->when(FL_WHEN_CHANGED);
     // One stop for Tab: the text field.
     menubutton()->clear_visible_focus();
+    Fl::event_dispatch(Dispatch);
     callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
     menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },
                            this);
   }
-  // The up and down arrows step through the list, as in a closed drop-down list.
-  int handle(int event) override {
-    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down) && active_r()) {
-      if (const std::u16string* item = control_.ItemAfterArrow(Fl::event_key() == FL_Down ? 1 : -1)) {
-        const std::u16string chosen = *item;
-        value(ToUtf8(chosen).c_str());
-        input()->position(input()->size());
-        control_.TextEditedByUser(chosen);
-      }
+  // The up and down arrows step through the list, as in a closed drop-down
+  // list. The text field would take them as its own, so they are taken before
+  // it sees them.
+  static int Dispatch(int event, Fl_Window* window) {
+    const bool arrow = event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down);
+    if (auto* combo = arrow && Fl::focus() ? dynamic_cast<ComboPeer*>(Fl::focus()->parent()) : nullptr;
+        combo && combo->active_r()) {
+      combo->Step(Fl::event_key() == FL_Down ? 1 : -1);
       return 1;
     }
-    return Fl_Input_Choice::handle(event);
+    return Fl::handle_(event, window);
   }
   void resize(int x, int y, int w, int h) override {
     Fl_Input_Choice::resize(x, y, w, h);
@@ -263,6 +263,14 @@ class ComboPeer : public Fl_Input_Choice {
 
  private:
   void Edited() { control_.TextEditedByUser(FromUtf8(input()->value())); }
+  void Step(int step) {
+    const std::u16string* item = control_.ItemAfterArrow(step);
+    if (!item) return;
+    const std::u16string chosen = *item;
+    value(ToUtf8(chosen).c_str());
+    input()->position(input()->size());
+    control_.TextEditedByUser(chosen);
+  }
   void Picked() {
     const int index = menubutton()->value();
     if (index < 0 || index >= static_cast<int>(control_.Items().size())) return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
@@ -31,14 +32,29 @@ void DialogWindow::resize(int x, int y, int w, int h) {
 
 namespace {
 
-// The first widget under `group` (the last with `backwards`) that takes the
-// keyboard.
-bool FocusEnd(Fl_Group& group, bool backwards) {
+// The widgets under `group` that may take the keyboard, in Tab order.
+void CollectTabStops(Fl_Group& group, std::vector<Fl_Widget*>& stops) {
   for (int n = 0; n < group.children(); ++n) {
-    Fl_Widget* child = group.child(backwards ? group.children() - 1 - n : n);
+    Fl_Widget* child = group.child(n);
     if (!child->visible() || !child->active()) continue;
-    if (Fl_Group* inner = child->as_group(); inner && FocusEnd(*inner, backwards)) return true;
-    if (!child->as_group() && child->take_focus()) return true;
+    if (Fl_Group* inner = child->as_group())
+      CollectTabStops(*inner, stops);
+    else if (child->visible_focus())
+      stops.push_back(child);
+  }
+}
+
+// Tab past the last control (Shift+Tab past the first) comes round to the
+// other end; the groups inside move the keyboard between their own controls.
+bool FocusNext(Fl_Group& window, bool backwards) {
+  std::vector<Fl_Widget*> stops;
+  CollectTabStops(window, stops);
+  const auto count = static_cast<std::ptrdiff_t>(stops.size());
+  const auto found = std::find(stops.begin(), stops.end(), Fl::focus());
+  std::ptrdiff_t at = found == stops.end() ? (backwards ? count : -1) : found - stops.begin();
+  for (std::ptrdiff_t n = 0; n < count; ++n) {
+    at = ((backwards ? at - 1 : at + 1) % count + count) % count;
+    if (stops[static_cast<size_t>(at)] != Fl::focus() && stops[static_cast<size_t>(at)]->take_focus()) return true;
   }
   return false;
 }
@@ -52,9 +68,8 @@ int DialogWindow::handle(int event) {
       if (!session_.unloaded && session_.form.closeRequested) session_.form.closeRequested();
       return 1;
     }
-    // Tab with no control holding the keyboard goes to the first (or last) one.
-    if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab && !(Fl::focus() && contains(Fl::focus())))
-      return FocusEnd(*this, Fl::event_state(FL_SHIFT) != 0) ? 1 : 0;
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab)
+      return FocusNext(*this, Fl::event_state(FL_SHIFT) != 0) ? 1 : 0;
   }
   const int handled = Fl_Double_Window::handle(event);
   switch (event) {
