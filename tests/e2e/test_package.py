@@ -53,6 +53,10 @@ class Package(unittest.TestCase):
     def dpkg_deb(self, *args):
         return subprocess.run(["dpkg-deb", *args], capture_output=True, check=True, timeout=60).stdout.decode()
 
+    def test_the_readme_installs_the_package_that_is_built(self):
+        readme = (Path(__file__).resolve().parents[2] / "README.md").read_text()
+        self.assertIn(f"sudo apt-get install ./build/release/{self.deb.name}", readme)
+
     def test_the_package_declares_its_dependencies_and_holds_its_files(self):
         depends = self.dpkg_deb("-f", self.deb, "Depends")
         for library in ("libfltk1.3", "libsdl2-mixer-2.0-0", "libcdio", "libx11-6", "fonts-ipafont-gothic"):
