@@ -41,7 +41,11 @@ class WineDialogKeysTest(wine_harness.PrefixTestCase):
 
     @classmethod
     def setUpClass(cls):
-        wine_dialog.WineSettingsDialogTest.setUpClass.__func__(cls)
+        binary = os.environ.get("ZOLEN_BINARY", "")
+        if not binary.endswith(".scr") or not Path(binary).is_file():
+            raise unittest.SkipTest("ZOLEN_BINARY does not name the built Windows Zolen.scr")
+        super().setUpClass()
+        cls.wine.import_registry(wine_dialog.FONT_REGISTRY)
 
     def setUp(self):
         self.x = self.enterContext(self.wine.session(*wine_dialog.SCREEN, lang="ja"))
