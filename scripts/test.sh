@@ -9,7 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build"
 jobs=${ZOLEN_JOBS:-$(nproc)}
 "$root/scripts/build.sh" release
-"$root/scripts/build.sh" sanitize -DZOLEN_SANITIZE=ON -DZOLEN_BENCH=OFF
+# The sanitizer build is the optimised build with debug information (-O2 -g),
+# so both build types a packager may pick are built with warnings as errors.
+"$root/scripts/build.sh" sanitize -DZOLEN_SANITIZE=ON -DZOLEN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 status=0
 (cd "$root/build/sanitize" && ctest -L 'unit|media' -j "$jobs" --output-on-failure) || status=1
 (cd "$root/build/release" && ctest -L 'unit|media' -j "$jobs" --output-on-failure) || status=1

@@ -17,8 +17,10 @@ class CdPlayerTest : public MusicTest {
     media.SetAnswer("status cdaudio number of tracks", std::to_string(tracks));
     media.SetAnswer("status cdaudio mode", mode);
     for (int t = 1; t <= tracks; ++t) {
-      media.SetAnswer("status cdaudio position track " + std::to_string(t),
-                      (t < 10 ? "0" : "") + std::to_string(t) + ":00:00:00");
+      std::string position = t < 10 ? "0" : "";
+      position += std::to_string(t);
+      position += ":00:00:00";
+      media.SetAnswer("status cdaudio position track " + std::to_string(t), position);
     }
     media.defaultAnswer = {"", 282};  // anything else: out of range
   }

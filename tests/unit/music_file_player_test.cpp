@@ -45,7 +45,9 @@ TEST_F(MusicFilePlayerTest, PathsUpTo219CharactersFitTheOpenCommand) {
   for (const std::size_t length : {219u, 220u, 300u}) {
     SCOPED_TRACE(length);
     media.mciCalls.clear();
-    const std::string path = "/" + std::string(length - 5, 'a') + ".mp3";
+    std::string path = "/";
+    path.append(length - 5, 'a');
+    path += ".mp3";
     Sound_02::BgmFile = platform::FromUtf8(path);
     Sound_02::MP3Play(sys);
     ASSERT_FALSE(media.mciCalls.empty());
