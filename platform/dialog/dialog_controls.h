@@ -67,6 +67,7 @@ class DialogControl {
   void SetMouseIcon(std::shared_ptr<const CursorImage> icon);
   MousePointer Pointer() const { return icon_ ? MousePointer::Custom : MousePointer::Default; }
   const CursorImage* MouseIcon() const { return icon_.get(); }
+  const std::shared_ptr<const CursorImage>& SharedMouseIcon() const { return icon_; }
 
   MouseHandler MouseDown;
   MouseHandler MouseUp;

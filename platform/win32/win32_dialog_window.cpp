@@ -179,10 +179,10 @@ void DialogWindow::SyncChild(DialogControl& control, HWND child) {
     }
     if (WindowText(child) != combo.Text()) SetWindowTextW(child, Wide(combo.Text()));
     // The list's selection follows the text, so that the arrow keys step on from the item shown.
-    const auto item = SendMessageW(child, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>(Wide(combo.Text())));
-    if (item != CB_ERR && SendMessageW(child, CB_GETCURSEL, 0, 0) != item)
-      SendMessageW(child, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    const auto item = std::find(combo.Items().begin(), combo.Items().end(), combo.Text());
+    const auto index = static_cast<LRESULT>(item - combo.Items().begin());
+    if (item != combo.Items().end() && SendMessageW(child, CB_GETCURSEL, 0, 0) != index)
+      SendMessageW(child, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     // The selection field takes the control's height; the list hangs below it.
     const int itemHeight = static_cast<int>(SendMessageW(child, CB_GETITEMHEIGHT, 0, 0));
     SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left,
