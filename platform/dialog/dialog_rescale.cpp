@@ -20,7 +20,7 @@ void DialogRescale::Apply(DialogForm& form, float fromX, float fromY, float toX,
     BoxImage* shown = box ? &Remember(*box, from) : nullptr;
     Place(*control, from, to);
     if (auto* image = dynamic_cast<ImageControl*>(control); image && image->Picture())
-      image->SetPicture(Picture(image->Picture(), from, to));
+      image->SetPicture(pictures_.At(image->Picture(), from, to, RescaledPicture));
     if (box) {
       // Stretched over the whole inside, whose size is rounded as the box's own.
       Surface image(box->ScaleWidth(), box->ScaleHeight());
@@ -30,7 +30,8 @@ void DialogRescale::Apply(DialogForm& form, float fromX, float fromY, float toX,
       box->SetPicture(image);
       shown->last = box->Image();
     }
-    if (control->SharedMouseIcon()) control->SetMouseIcon(Cursor(control->SharedMouseIcon(), from, to));
+    if (control->SharedMouseIcon())
+      control->SetMouseIcon(cursors_.At(control->SharedMouseIcon(), from, to, RescaledCursor));
   }
 }
 
@@ -47,32 +48,20 @@ void DialogRescale::Place(DialogControl& control, Scale from, Scale to) {
   layout.last = Rect{control.Left(), control.Top(), control.Width(), control.Height()};
 }
 
-std::shared_ptr<const Surface> DialogRescale::Picture(const std::shared_ptr<const Surface>& shown, Scale from,
-                                                      Scale to) {
-  auto it = pictures_.find(shown.get());
-  if (it == pictures_.end()) it = pictures_.emplace(shown.get(), Origin<Surface>{shown, from}).first;
-  const Origin<Surface> origin = it->second;
+template <class T>
+template <class Make>
+std::shared_ptr<const T> DialogRescale::Pictures<T>::At(const std::shared_ptr<const T>& shown, Scale from, Scale to,
+                                                        Make make) {
+  auto it = seen.find(shown.get());
+  if (it == seen.end()) it = seen.emplace(shown.get(), Origin<T>{shown, from}).first;
+  const Origin<T> origin = it->second;
   if (origin.at == to) return origin.first;
-  std::shared_ptr<const Surface>& made = madePictures_[{origin.first.get(), to}];
-  if (!made) {
-    made = std::make_shared<const Surface>(RescaledPicture(*origin.first, origin.at.x, origin.at.y, to.x, to.y));
-    pictures_.emplace(made.get(), origin);
+  std::shared_ptr<const T>& result = made[{origin.first.get(), to}];
+  if (!result) {
+    result = std::make_shared<const T>(make(*origin.first, origin.at.x, origin.at.y, to.x, to.y));
+    seen.emplace(result.get(), origin);
   }
-  return made;
-}
-
-std::shared_ptr<const CursorImage> DialogRescale::Cursor(const std::shared_ptr<const CursorImage>& shown, Scale from,
-                                                         Scale to) {
-  auto it = cursors_.find(shown.get());
-  if (it == cursors_.end()) it = cursors_.emplace(shown.get(), Origin<CursorImage>{shown, from}).first;
-  const Origin<CursorImage> origin = it->second;
-  if (origin.at == to) return origin.first;
-  std::shared_ptr<const CursorImage>& made = madeCursors_[{origin.first.get(), to}];
-  if (!made) {
-    made = std::make_shared<const CursorImage>(RescaledCursor(*origin.first, origin.at.x, origin.at.y, to.x, to.y));
-    cursors_.emplace(made.get(), origin);
-  }
-  return made;
+  return result;
 }
 
 // A picture box's persistent image was drawn by the program: it is stretched

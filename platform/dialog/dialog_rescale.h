@@ -41,18 +41,23 @@ class DialogRescale {
     Surface last;
   };
 
+  // Every picture (or cursor) seen or made, by address, with the one it came
+  // from, and what was made of each first one at each resolution.
+  template <class T>
+  struct Pictures {
+    std::map<const T*, Origin<T>> seen;
+    std::map<std::tuple<const T*, Scale>, std::shared_ptr<const T>> made;
+    template <class Make>
+    std::shared_ptr<const T> At(const std::shared_ptr<const T>& shown, Scale from, Scale to, Make make);
+  };
+
   void Place(DialogControl& control, Scale from, Scale to);
-  std::shared_ptr<const Surface> Picture(const std::shared_ptr<const Surface>& shown, Scale from, Scale to);
-  std::shared_ptr<const CursorImage> Cursor(const std::shared_ptr<const CursorImage>& shown, Scale from, Scale to);
   BoxImage& Remember(const PictureBoxControl& box, Scale from);
 
   std::map<const DialogControl*, Layout> layouts_;
   std::map<const DialogControl*, BoxImage> boxImages_;
-  // Every picture and cursor seen or made, by address, with the one it came from.
-  std::map<const Surface*, Origin<Surface>> pictures_;
-  std::map<const CursorImage*, Origin<CursorImage>> cursors_;
-  std::map<std::tuple<const Surface*, Scale>, std::shared_ptr<const Surface>> madePictures_;
-  std::map<std::tuple<const CursorImage*, Scale>, std::shared_ptr<const CursorImage>> madeCursors_;
+  Pictures<Surface> pictures_;
+  Pictures<CursorImage> cursors_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_scale.h"
 #include "platform/win32/win32_window_handles.h"
 
 namespace platform::win32 {
@@ -18,6 +19,8 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
 constexpr DWORD kExStyle = 0;
 // Rows of the combo box's drop-down list.
 constexpr int kListRows = 8;
+
+constexpr float kTwipsPerInch = 1440;
 
 COLORREF Colour(uint32_t pixel) { return static_cast<COLORREF>(ToColorRef(pixel)); }
 
@@ -58,6 +61,8 @@ bool DialogWindow::Create() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   measure_ = CreateCompatibleDC(nullptr);
+  twipsPerPixelX_ = ui_.TwipsPerPixelX();
+  twipsPerPixelY_ = ui_.TwipsPerPixelY();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (form_.owner != 0 && IsWindow(ToHwnd(form_.owner))) {
     owner_ = ToHwnd(form_.owner);
@@ -133,15 +138,53 @@ void DialogWindow::Destroy() {
 }
 
 void DialogWindow::Place() {
-  const Rect client = form_.ClientRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
-  RECT outer{0, 0, std::max(1, client.right - client.left), std::max(1, client.bottom - client.top)};
+  const Rect client = form_.ClientRectPx(twipsPerPixelX_, twipsPerPixelY_);
+  const int clientWidth = std::max(1, client.right - client.left), clientHeight = std::max(1, client.bottom - client.top);
+  RECT outer{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int width = outer.right - outer.left, height = outer.bottom - outer.top;
   // The real frame, whatever its metrics, is centred where the form is.
-  const Rect wanted = form_.WindowRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
-  const int x = (wanted.left + wanted.right - width) / 2, y = (wanted.top + wanted.bottom - height) / 2;
+  const Rect wanted = form_.WindowRectPx(twipsPerPixelX_, twipsPerPixelY_);
+  const auto place = [&] {
+    SetWindowPos(hwnd_, nullptr, (wanted.left + wanted.right - width) / 2, (wanted.top + wanted.bottom - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place();
+  // A frame of another monitor's resolution is not the system's: the window
+  // takes what it lacks, so that the client area is the panel's size.
+  RECT got{};
+  if (GetClientRect(hwnd_, &got) && (got.right != clientWidth || got.bottom != clientHeight)) {
+    width += clientWidth - got.right;
+    height += clientHeight - got.bottom;
+    place();
+  }
   minimumSize_ = {width, height};
-  SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DialogWindow::Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& suggested) {
+  if (dotsPerInchX == 0 || dotsPerInchY == 0) return;
+  const float fromX = twipsPerPixelX_, fromY = twipsPerPixelY_;
+  const float toX = kTwipsPerInch / static_cast<float>(dotsPerInchX);
+  const float toY = kTwipsPerInch / static_cast<float>(dotsPerInchY);
+  if (toX == fromX && toY == fromY) return;
+  // The client area grows as the panel it holds does.
+  const Rect client = form_.ClientRectPx(fromX, fromY);
+  const int32_t width = RescaledLength(client.right - client.left, fromX, toX);
+  const int32_t height = RescaledLength(client.bottom - client.top, fromY, toY);
+  twipsPerPixelX_ = toX;
+  twipsPerPixelY_ = toY;
+  // The old fonts go once every control has taken its new one.
+  std::map<std::tuple<std::u16string, float, bool>, HFONT> oldFonts;
+  oldFonts.swap(fonts_);
+  rescale_.Apply(form_, fromX, fromY, toX, toY);
+  const float outerWidth = static_cast<float>(width + kFrameExtraWidthPx);
+  const float outerHeight = static_cast<float>(height + kFrameExtraHeightPx);
+  const float centreX = static_cast<float>(suggested.left + suggested.right) / 2;
+  const float centreY = static_cast<float>(suggested.top + suggested.bottom) / 2;
+  form_.Move((centreX - outerWidth / 2) * toX, (centreY - outerHeight / 2) * toY, outerWidth * toX,
+             outerHeight * toY);
+  for (auto& [key, font] : oldFonts) DeleteObject(font);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void DialogWindow::Follow(DialogControl& control) {
@@ -276,7 +319,7 @@ void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, con
 HFONT DialogWindow::FontFor(const DialogFont& font) {
   const auto key = std::make_tuple(font.face, font.points, font.underline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  HFONT made = MakeDialogFont(font, ui_.TwipsPerPixelY());
+  HFONT made = MakeDialogFont(font, twipsPerPixelY_);
   fonts_[key] = made;
   return made;
 }
@@ -329,6 +372,9 @@ LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_SIZE:
       InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
+    case WM_DPICHANGED:
+      Rescale(LOWORD(wParam), HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);

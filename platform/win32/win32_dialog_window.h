@@ -10,6 +10,7 @@
 #include "platform/dialog/dialog_controls.h"
 #include "platform/dialog/dialog_form.h"
 #include "platform/dialog/dialog_mouse.h"
+#include "platform/dialog/dialog_rescale.h"
 #include "platform/graphics/surface.h"
 #include "platform/windowing.h"
 #include "platform/win32/win32_dialog_gdi.h"
@@ -41,6 +42,8 @@ class DialogWindow {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
   void Place();
+  // WM_DPICHANGED: the dialog as at that resolution, centred where Windows suggests.
+  void Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& suggested);
   void Paint();
   void PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip);
   void Follow(DialogControl& control);
@@ -73,6 +76,9 @@ class DialogWindow {
   std::map<const CursorImage*, HCURSOR> cursors_;
   HICON icon_ = nullptr;
   SIZE minimumSize_{};
+  // The resolution the dialog is laid out for: the screen's at first, then its monitor's.
+  float twipsPerPixelX_ = 15, twipsPerPixelY_ = 15;
+  DialogRescale rescale_;
   bool destroyed_ = false;
 };
 
