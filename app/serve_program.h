@@ -1,10 +1,12 @@
 #pragma once
-// What both entry points do once their backend is built: hand it to Main and
-// serve events while a form of the program is loaded.
-#include "platform/dialog_toolkit.h"
-#include "platform/multimedia.h"
-#include "platform/os_services.h"
-#include "platform/windowing.h"
+// What both entry points do: build their backend, hand it to Main and serve
+// events while a form of the program is loaded.
+#include <functional>
+#include <string>
 
-int ServeProgram(platform::Windowing& ui, platform::OsServices& os, platform::Multimedia& media,
-                 platform::DialogToolkit& dialogs);
+#include "platform/backend.h"
+
+// A failure that ends the program (no display, a conversion error, ...) goes
+// to `report` as a message for a person; the result is the exit code.
+int ServeProgram(const std::function<platform::Backend()>& openBackend,
+                 const std::function<void(const std::string& message)>& report);

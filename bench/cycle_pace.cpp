@@ -27,7 +27,6 @@
 #include "platform/system.h"
 #include "platform/runtime/timers.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_dialog_toolkit.h"
 #include "platform/x11/x11_windowing.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
@@ -57,14 +56,16 @@ double Milliseconds(platform::PresentPacer::Clock::duration d) {
 int Run(int cycles, int16_t density, char* program) {
   char* argv[] = {program, nullptr};
   const platform::x11::Invocation invocation = platform::x11::ReadInvocation(1, argv, nullptr);
-  std::unique_ptr<platform::Windowing> ui = platform::x11::OpenWindowing(invocation);
+  // The real windows and dialogs; the settings and the sound are the fakes'.
+  platform::Backend backend = platform::x11::OpenBackend(invocation);
+  std::unique_ptr<platform::Windowing>& ui = backend.ui;
   auto& x11 = dynamic_cast<platform::x11::X11Windowing&>(*ui);
   const platform::fake::TemporaryFolder folder("zolen-cycle-pace");
   platform::fake::FakeOsServices os;
   os.command = u"/s";
   os.appPath = platform::FromFsPath(folder.path());
   platform::fake::FakeMultimedia media;
-  std::unique_ptr<platform::DialogToolkit> dialogs = platform::x11::MakeDialogToolkit(*ui);
+  std::unique_ptr<platform::DialogToolkit>& dialogs = backend.dialogs;
   platform::Gdi gdi;
   const auto start = std::chrono::system_clock::now();
   platform::Random random([start] {

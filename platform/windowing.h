@@ -1,6 +1,7 @@
 #pragma once
-// What the logic asks of the window system. The X11 backend and the fake backend
-// implement it; window handles are 32-bit values (X window ids on X11).
+// What the logic asks of the window system. The X11, Win32 and fake backends
+// implement it; window handles are 32-bit values (X window ids on X11, HWNDs,
+// which Windows keeps within 32 bits, on Win32).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -30,28 +30,27 @@ int16_t TwipsOf(int32_t low, int32_t high, float twipsPerPixel, const char* side
 
 void ShowPreview(platform::System& sys, platform::Forms& forms, platform::Handle host) {
   platform::Windowing& ui = sys.ui;
-  // 1. The host's rectangle; it stays all zero when the handle names no window.
+  // The host's rectangle; it stays all zero when the handle names no window.
   platform::Rect rect;
   Zolen_B::ScratchResult = ui.GetWindowRect(host, rect);
-  // 2.
+  // The host's size in twips.
   const float twipsPerPixelX = ui.TwipsPerPixelX();
   const float twipsPerPixelY = ui.TwipsPerPixelY();
   const int16_t widthTwips = TwipsOf(rect.left, rect.right, twipsPerPixelX, "width");
   const int16_t heightTwips = TwipsOf(rect.top, rect.bottom, twipsPerPixelY, "height");
-  // 3.
+  // The preview window, loaded.
   Zolen_R* form = forms.Add(std::make_unique<Zolen_R>(sys));
-  // 4. A child window of the host.
+  // A child window of the host.
   const int32_t style = ui.GetWindowLongA(form->hWnd(), platform::GWL_STYLE);
   Zolen_B::ScratchResult =
       ui.SetWindowLongA(form->hWnd(), platform::GWL_STYLE, style | platform::WS_CHILD);
   const platform::Handle previousParent = ui.SetParent(form->hWnd(), host);
   Zolen_B::ScratchResult = previousParent;
-  // 5.
+  // The window fills the host.
   form->Move(0, 0, widthTwips, heightTwips);
-  // 6. The host's size in pixels.
+  // The image takes the host's size in pixels.
   form->Img_Prev().SetSize(widthTwips / twipsPerPixelX, heightTwips / twipsPerPixelY);
   form->Img_Prev().Move(0, 0);
-  // 7.
   form->Show();
   // The window lives only inside its host: with no host, the desktop as host or
   // a host that refused it, there is nothing to show and no destruction to wait

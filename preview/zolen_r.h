@@ -6,7 +6,7 @@
 
 #include "platform/forms.h"
 #include "platform/system.h"
-#include "preview/image_control.h"
+#include "preview/preview_image.h"
 
 namespace preview {
 
@@ -29,7 +29,7 @@ class Zolen_R : public platform::Form {
   void Unload();
   void Form_Unload();
 
-  ImageControl& Img_Prev() { return imgPrev_; }
+  PreviewImage& Img_Prev() { return imgPrev_; }
 
  private:
   // Draws the window's whole image: black, with Img_Prev on it.
@@ -37,7 +37,7 @@ class Zolen_R : public platform::Form {
 
   platform::System& sys_;
   std::unique_ptr<platform::SurfaceWindow> window_;
-  ImageControl imgPrev_;
+  PreviewImage imgPrev_;
   int32_t widthPx_ = 0;
   int32_t heightPx_ = 0;
 };

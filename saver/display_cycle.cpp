@@ -18,7 +18,7 @@ namespace saver {
 
 void Zolen_S::Form_Load() {
   SizeToScreen();
-  // 6. The desktop snapshot on Display; the captured pixels go at once.
+  // The desktop snapshot on Display; the captured pixels go at once.
   {
     platform::Handle desktopWindow = sys_.ui.GetDesktopWindow();
     platform::Surface desktop;
@@ -29,7 +29,7 @@ void Zolen_S::Form_Load() {
       sys_.gdi.DetachSurfaceDC(desktopDc);
     }
   }
-  // 7. Music.
+  // The background music: the CD with its watch, or the music file.
   if (Sound_02::BgmKind == 1) {
     Sound_02::CDOpen(sys_);
     timer2_.SetEnabled(true);
@@ -41,40 +41,40 @@ void Zolen_S::Form_Load() {
       timer1_.SetEnabled(true);
     }
   }
-  // 8. Shown, with the frozen desktop painted from the persistent image.
+  // Shown, with the frozen desktop painted from the persistent image.
   window_->Show();
   display_.Refresh();
-  // 9. Topmost, without moving, sizing or activating.
+  // Topmost, without moving, sizing or activating.
   Zolen_B::ScratchResult =
       sys_.ui.SetWindowPos(hWnd(), platform::HWND_TOPMOST, 0, 0, 0, 0,
                            platform::SWP_NOMOVE | platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
-  // 10.
+  // Pending events are handled before the cycle starts.
   sys_.ui.DoEvents();
-  // 11. The cycle returns only by failing; the saver then stays on its last frame.
+  // The cycle returns only by failing; the saver then stays on its last frame.
   try {
     RunSaver();
   } catch (const platform::Failure&) {
   }
 }
 
-// Steps 1 to 5 of the load event, also taken again when the screen changes size.
+// The first part of the load event, also taken again when the screen changes size.
 void Zolen_S::SizeToScreen() {
   sizedForWidth_ = sys_.ui.ScreenWidthPx();
   sizedForHeight_ = sys_.ui.ScreenHeightPx();
   const float twipsX = sys_.ui.TwipsPerPixelX();
   const float twipsY = sys_.ui.TwipsPerPixelY();
-  // 1. The window takes the screen's size in twips.
+  // The window takes the screen's size in twips.
   const float screenWidthTwips = static_cast<float>(sys_.ui.ScreenWidthPx()) * twipsX;
   const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
   const float windowWidthTwips = screenWidthTwips;
   const float windowHeightTwips = screenHeightTwips;
-  // 2. The screen size in pixels, computed in single precision.
+  // The screen size in pixels, computed in single precision.
   if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
   if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
-  // 3. The window at (0, 0).
+  // The window at (0, 0).
   window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
                      static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
-  // 4, 5. Display covers the window; Master has the same size.
+  // Display covers the window; Master has the same size.
   display_.Move(0, 0);
   display_.SetSize(ScreenWidthPx, ScreenHeightPx);
   master_.SetSize(ScreenWidthPx, ScreenHeightPx);

@@ -46,7 +46,7 @@ void Zolen_S::EndSaver() {
   const bool saverMode = Zolen_B::IsSaverMode(sys_.os.Command());
   const bool winNT = Zolen_B::IsWinNT(sys_) != platform::kFalse;
 
-  // 1. The password, in saver mode on the 9x family.
+  // The password, in saver mode on the 9x family.
   if (saverMode && !winNT) {
     Zolen_B::CursorState = sys_.ui.ShowCursor(Zolen_B::CursorState.value_or(0));
     if (sys_.os.VerifyScreenSavePwd(hWnd()) == 0) {
@@ -60,26 +60,26 @@ void Zolen_S::EndSaver() {
 void Zolen_S::CloseSaver() {
   const bool saverMode = Zolen_B::IsSaverMode(sys_.os.Command());
   const bool winNT = Zolen_B::IsWinNT(sys_) != platform::kFalse;
-  // 2. The CD, unless its watch has switched itself off.
+  // The CD, unless its watch has switched itself off.
   if (timer2_.Enabled()) {
     timer2_.SetEnabled(false);
     Sound_02::CDStop(sys_);
   }
-  // 3. The music file.
+  // The music file.
   if (Sound_02::BgmKind == 2) {
     const std::u16string ending = platform::UCase(platform::Right(Sound_02::BgmFile, 3));
     if (ending == u"WAV") Sound_02::WavStop(sys_);
     if (ending == u"MP3") Sound_02::MP3Stop(sys_);
   }
-  // 4. The saver-mode flags and the cursor.
+  // The saver-mode flags and the cursor.
   if (saverMode) {
     Zolen_B::SetSaverRunning(sys_, platform::kTrue);
     if (winNT) Zolen_B::CursorState = sys_.ui.ShowCursor(Zolen_B::CursorState.value_or(0));
   }
-  // 5. Screen-saver activation on, in every mode.
+  // Screen-saver activation on, in every mode.
   Zolen_B::ScratchResult =
       sys_.os.SystemParametersInfoA(platform::SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
-  // 6. Unload, 7. end at once.
+  // Unloaded, then the program ends at once.
   Form_QueryUnload();
   MarkUnloaded();
   sys_.ui.EndProgram();

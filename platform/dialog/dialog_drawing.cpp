@@ -108,6 +108,22 @@ int32_t LineLeft(Alignment alignment, const Rect& area, int32_t lineWidth) {
   return area.left;
 }
 
+void DrawCaptionLines(const LabelControl& label, const Rect& area, const CaptionPen& pen) {
+  const std::vector<std::u16string> lines = LabelLines(label, area.right - area.left, pen.measure);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string& line = lines[i];
+    const int32_t width = pen.measure(line);
+    const int32_t x = LineLeft(label.alignment, area, width);
+    const int32_t top = area.top + static_cast<int32_t>(i) * pen.lineHeight;
+    if (label.Enabled()) {
+      pen.draw(line, x, top, width, CaptionInk::Text);
+    } else {
+      pen.draw(line, x + 1, top + 1, width, CaptionInk::GreyedShadow);
+      pen.draw(line, x, top, width, CaptionInk::Greyed);
+    }
+  }
+}
+
 void PaintWindowlessControls(const DialogForm& form, Surface& client, const CaptionPainter& drawCaption) {
   for (const DialogControl* control : form.controls) {
     if (!Shown(*control)) continue;

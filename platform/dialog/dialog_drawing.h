@@ -48,6 +48,19 @@ std::vector<std::u16string> LabelLines(const LabelControl& label, int32_t width,
 // The left end of a line of `lineWidth` pixels in `area`.
 int32_t LineLeft(Alignment alignment, const Rect& area, int32_t lineWidth);
 
+// A backend's text rasteriser in a label's font, for DrawCaptionLines.
+enum class CaptionInk { Text, GreyedShadow, Greyed };
+struct CaptionPen {
+  // A text's width in pixels.
+  std::function<int32_t(std::u16string_view)> measure;
+  int32_t lineHeight = 0;
+  // Draws a line `width` pixels wide with the top-left corner of its cell at (x, top).
+  std::function<void(const std::u16string& line, int32_t x, int32_t top, int32_t width, CaptionInk ink)> draw;
+};
+// The caption's lines in its text area, each aligned; a disabled caption is
+// greyed: a white copy one pixel down and right, then the text in grey.
+void DrawCaptionLines(const LabelControl& label, const Rect& area, const CaptionPen& pen);
+
 // Paints every visible windowless control of `form` into `client` (an image of
 // the client area), back to front, each clipped to the inside of its picture
 // box: picture boxes with their border and persistent image, image controls

@@ -18,6 +18,11 @@ void DialogForm::Move(float left, float top, float width, float height) {
   if (onChanged) onChanged();
 }
 
+void DialogForm::DetachPeers() {
+  onChanged = nullptr;
+  for (DialogControl* control : controls) control->onChanged = nullptr;
+}
+
 Rect DialogForm::WindowRectPx(float twipsPerPixelX, float twipsPerPixelY) const {
   const int32_t left = ToPixels(left_, twipsPerPixelX);
   const int32_t top = ToPixels(top_, twipsPerPixelY);

@@ -54,6 +54,8 @@ class DialogForm {
 
   // Set by the native peer: called when the position or size changes.
   std::function<void()> onChanged;
+  // The native window went: no change of the form or its controls reaches it.
+  void DetachPeers();
 
   DialogControl* Find(std::u16string_view name) const;
   // Where a control lies in the client area: inside its picture box, past the

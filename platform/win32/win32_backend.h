@@ -1,19 +1,11 @@
 #pragma once
-// The real backend of Windows, for the entry point. Nothing of <windows.h>
-// shows through this header.
-#include <memory>
-
-#include "platform/dialog_toolkit.h"
-#include "platform/multimedia.h"
-#include "platform/os_services.h"
-#include "platform/windowing.h"
+// The real backend of Windows, for the entry point: windows, dialogs, the OS
+// services and winmm's multimedia. Nothing of <windows.h> shows through this
+// header.
+#include "platform/backend.h"
 
 namespace platform::win32 {
 
-std::unique_ptr<platform::Windowing> OpenWindowing();
-std::unique_ptr<platform::OsServices> MakeOsServices();
-// winmm's MCI, wave sounds and wave devices.
-std::unique_ptr<platform::Multimedia> MakeMultimedia();
-std::unique_ptr<platform::DialogToolkit> MakeDialogToolkit(platform::Windowing& windowing);
+Backend OpenBackend();
 
 }  // namespace platform::win32

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/dialog_sessions.h"
 #include "platform/text/ansi_text.h"
-#include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_dialog_toolkit.h"
+#include "platform/win32/win32_dialog_session.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
@@ -32,28 +33,17 @@ class Win32DialogToolkit : public DialogToolkit {
   explicit Win32DialogToolkit(Win32Windowing& ui) : ui_(ui) {}
 
   bool Load(DialogForm& form) override {
-    auto window = std::make_unique<DialogWindow>(form, ui_, screenPointer_);
-    if (!window->Create()) return false;
-    windows_.push_back(std::move(window));
+    auto session = std::make_unique<DialogSession>(form, ui_, sessions_.ScreenPointer());
+    if (!session->Create()) return false;
+    sessions_.Add(form, std::move(session));
     return true;
   }
 
-  void ShowModal(DialogForm& form) override {
-    DialogWindow* window = Find(form);
-    if (!window) return;
-    window->ShowModal();
-    while (!window->Destroyed()) ui_.WaitEvents(100);
-  }
+  void ShowModal(DialogForm& form) override { sessions_.ShowModal(form, ui_); }
 
-  void Unload(DialogForm& form) override {
-    // Kept until the toolkit goes: the message that unloads it is still running.
-    if (DialogWindow* window = Find(form)) window->Destroy();
-  }
+  void Unload(DialogForm& form) override { sessions_.Unload(form); }
 
-  void SetScreenMousePointer(MousePointer pointer) override {
-    screenPointer_ = pointer;
-    for (const auto& window : windows_) window->ShowPointer();
-  }
+  void SetScreenMousePointer(MousePointer pointer) override { sessions_.SetScreenPointer(pointer); }
 
   int32_t GetOpenFileNameA(OPENFILENAMEA& record) override {
     extendedError_ = 0;
@@ -104,21 +94,14 @@ class Win32DialogToolkit : public DialogToolkit {
   }
 
  private:
-  DialogWindow* Find(const DialogForm& form) const {
-    for (const auto& window : windows_)
-      if (&window->form() == &form) return window.get();
-    return nullptr;
-  }
-
   Win32Windowing& ui_;
-  std::vector<std::unique_ptr<DialogWindow>> windows_;
-  MousePointer screenPointer_ = MousePointer::Default;
+  DialogSessions<DialogSession> sessions_;
   uint32_t extendedError_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::DialogToolkit> MakeDialogToolkit(platform::Windowing& ui) {
+std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
   return std::make_unique<Win32DialogToolkit>(dynamic_cast<Win32Windowing&>(ui));
 }
 

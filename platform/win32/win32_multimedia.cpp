@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/text/ansi_text.h"
-#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_multimedia.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
@@ -61,6 +61,6 @@ class Win32Multimedia : public Multimedia {
 
 }  // namespace
 
-std::unique_ptr<platform::Multimedia> MakeMultimedia() { return std::make_unique<Win32Multimedia>(); }
+std::unique_ptr<Multimedia> MakeMultimedia() { return std::make_unique<Win32Multimedia>(); }
 
 }  // namespace platform::win32

@@ -3,9 +3,10 @@
 #include <dwmapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
+#include "platform/graphics/twips_per_pixel.h"
+#include "platform/runtime/monotonic_clock.h"
 #include "platform/win32/win32_dib.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/win32_surface_window.h"
@@ -14,16 +15,9 @@ namespace platform::win32 {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 constexpr int kDefaultDotsPerInch = 96;
 constexpr double kDefaultRefreshHz = 60;
 constexpr DWORD kSourceCopy = 0x00CC0020;  // SRCCOPY
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // The screen's resolution and refresh, from its device context.
 struct ScreenFacts {
@@ -64,8 +58,8 @@ Win32Windowing::~Win32Windowing() {
 
 int32_t Win32Windowing::ScreenWidthPx() const { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSCREEN); }
-float Win32Windowing::TwipsPerPixelX() const { return static_cast<float>(kTwipsPerInch / dotsPerInchX_); }
-float Win32Windowing::TwipsPerPixelY() const { return static_cast<float>(kTwipsPerInch / dotsPerInchY_); }
+float Win32Windowing::TwipsPerPixelX() const { return TwipsPerPixel(dotsPerInchX_); }
+float Win32Windowing::TwipsPerPixelY() const { return TwipsPerPixel(dotsPerInchY_); }
 
 Rect Win32Windowing::PrimaryMonitorPx() const {
   MONITORINFO info{};

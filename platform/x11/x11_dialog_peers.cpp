@@ -125,25 +125,19 @@ class LabelPeer : public Fl_Widget {
       fl_push_clip(area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
     SelectFont();
-    const std::vector<std::u16string> lines =
-        LabelLines(control_, area.right - area.left, [](std::u16string_view text) {
-          return static_cast<int32_t>(fl_width(ToUtf8(text).c_str()));
-        });
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string line = ToUtf8(lines[i]);
-      const int lineWidth = static_cast<int>(fl_width(line.c_str()));
-      const int lx = LineLeft(control_.alignment, area, lineWidth);
-      const int baseline = area.top + static_cast<int>(i) * fl_height() + fl_height() - fl_descent();
-      if (control_.Enabled()) {
-        fl_color(Colour(kCaptionTextPixel));
-      } else {
-        fl_color(Colour(kGreyedShadowPixel));
-        fl_draw(line.c_str(), lx + 1, baseline + 1);
-        fl_color(Colour(kGreyedTextPixel));
-      }
-      fl_draw(line.c_str(), lx, baseline);
-      if (control_.font.underline) fl_xyline(lx, baseline + 1, lx + lineWidth - 1);
-    }
+    CaptionPen pen;
+    pen.measure = [](std::u16string_view text) { return static_cast<int32_t>(fl_width(ToUtf8(text).c_str())); };
+    pen.lineHeight = fl_height();
+    pen.draw = [this](const std::u16string& text, int32_t x, int32_t top, int32_t width, CaptionInk ink) {
+      const std::string line = ToUtf8(text);
+      const int baseline = top + fl_height() - fl_descent();
+      fl_color(Colour(ink == CaptionInk::Text           ? kCaptionTextPixel
+                      : ink == CaptionInk::GreyedShadow ? kGreyedShadowPixel
+                                                        : kGreyedTextPixel));
+      fl_draw(line.c_str(), x, baseline);
+      if (control_.font.underline && ink != CaptionInk::GreyedShadow) fl_xyline(x, baseline + 1, x + width - 1);
+    };
+    DrawCaptionLines(control_, area, pen);
     if (sunken) fl_pop_clip();
   }
   int handle(int event) override { return HandleMouse(control_, *this, event); }

@@ -65,7 +65,7 @@ int DialogWindow::handle(int event) {
   if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
     // Without a window manager to take it, Alt+F4 is the close key here.
     if (Fl::event_key() == FL_F + 4 && Fl::event_state(FL_ALT)) {
-      if (!session_.unloaded && session_.form.closeRequested) session_.form.closeRequested();
+      if (!session_.Unloaded() && session_.form.closeRequested) session_.form.closeRequested();
       return 1;
     }
     if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab)
@@ -78,7 +78,7 @@ int DialogWindow::handle(int event) {
     case FL_DRAG:
     case FL_PUSH:
     case FL_RELEASE:
-      if (!session_.unloaded) session_.UpdateCursor();
+      if (!session_.Unloaded()) session_.ShowPointer();
       break;
     default:
       break;
@@ -87,12 +87,32 @@ int DialogWindow::handle(int event) {
 }
 
 namespace {
+
 constexpr int kFrameAnswerMs = 500;
 constexpr int kMapWaitMs = 2000;
+
+// A dialog without a maximize box; set while the window is withdrawn, so the
+// window manager reads it when the window is mapped. It stays an ordinary
+// top-level window, so that it has a task-bar entry to come back from when
+// minimized.
+void SetWindowManagerHints(Window window) {
+  // Motif hints: functions and decorations of a sizable window with a
+  // minimize box and a close box.
+  constexpr long kFunctions = 1, kDecorations = 2;
+  constexpr long kResize = 2, kMove = 4, kMinimize = 8, kClose = 32;
+  constexpr long kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeBox = 32;
+  long hints[5] = {kFunctions | kDecorations, kResize | kMove | kMinimize | kClose,
+                   kBorder | kResizeHandle | kTitle | kMenu | kMinimizeBox, 0, 0};
+  Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(fl_display, window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+}
+
 }  // namespace
 
-DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing, const Connection& x)
-    : form(dialogForm), ui(windowing), connection(x) {}
+DialogSession::DialogSession(DialogForm& dialogForm, Windowing& windowing, const Connection& x,
+                             const MousePointer& screenPointer)
+    : form(dialogForm), ui(windowing), connection(x), screenPointer_(screenPointer) {}
 
 void DialogSession::Create() {
   Fl_Group::current(nullptr);
@@ -152,6 +172,7 @@ void DialogSession::Create() {
 }
 
 void DialogSession::Show() {
+  SetWindowManagerHints(fl_xid(window));
   window->show();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapWaitMs);
   XWindowAttributes attributes{};
@@ -178,8 +199,17 @@ void DialogSession::PlaceWindow() {
   XSync(fl_display, False);
 }
 
-void DialogSession::UpdateCursor() {
-  const ShownPointer shown = PointerAt(form, Fl::event_x(), Fl::event_y(), screenPointer);
+void DialogSession::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  form.DetachPeers();
+  window->hide();
+  Fl::delete_widget(window);
+  XSync(fl_display, False);
+}
+
+void DialogSession::ShowPointer() {
+  const ShownPointer shown = PointerAt(form, Fl::event_x(), Fl::event_y(), screenPointer_);
   if (shown.kind == MousePointer::Hourglass) {
     window->cursor(FL_CURSOR_WAIT);
     iconShown_ = false;

@@ -28,7 +28,8 @@ class DialogWindow : public Fl_Double_Window {
 
 class DialogSession {
  public:
-  DialogSession(DialogForm& form, Windowing& ui, const Connection& connection);
+  // `screenPointer` is the application-wide pointer, kept by the toolkit.
+  DialogSession(DialogForm& form, Windowing& ui, const Connection& connection, const MousePointer& screenPointer);
   DialogSession(const DialogSession&) = delete;
   DialogSession& operator=(const DialogSession&) = delete;
 
@@ -37,15 +38,17 @@ class DialogSession {
   const Connection& connection;
   DialogImages images;
   DialogWindow* window = nullptr;
-  bool unloaded = false;
-  MousePointer screenPointer = MousePointer::Default;
 
   // Creates the window and every peer, then the X window, kept unmapped.
   void Create();
   // Maps the window and gives it the input focus.
   void Show();
+  // Hides the window and deletes it once the event that unloads it has been
+  // handled; the model stays.
+  void Unload();
+  bool Unloaded() const { return unloaded_; }
   // Shows the pointer for the screen setting, or for the control under the mouse.
-  void UpdateCursor();
+  void ShowPointer();
   // Where a control's peer lies in the window.
   Rect PeerBounds(const DialogControl& control) const { return form.ClientBounds(control); }
   float TwipsPerPixelX() const { return ui.TwipsPerPixelX(); }
@@ -53,6 +56,8 @@ class DialogSession {
 
  private:
   void PlaceWindow();
+  const MousePointer& screenPointer_;
+  bool unloaded_ = false;
   // The frame the window manager gives the window; none without one.
   std::optional<FrameExtents> frame_;
   const CursorImage* shownIcon_ = nullptr;

@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_sessions.h"
 #include "platform/x11/x11_dialog_font.h"
 #include "platform/x11/x11_dialog_session.h"
 #include "platform/posix/posix_desktop_opener.h"
@@ -27,23 +27,6 @@ constexpr int32_t SE_ERR_NOASSOC = 31;
 constexpr int32_t SE_ERR_FNF = 2;
 constexpr int32_t kShellSucceeded = 42;
 
-// A dialog without a maximize box; set while the window is withdrawn, so the
-// window manager reads it when the window is mapped. It stays an ordinary
-// top-level window, so that it has a task-bar entry to come back from when
-// minimized.
-void SetWindowManagerHints(Window window) {
-  // Motif hints: functions and decorations of a sizable window with a
-  // minimize box and a close box.
-  constexpr long kFunctions = 1, kDecorations = 2;
-  constexpr long kResize = 2, kMove = 4, kMinimize = 8, kClose = 32;
-  constexpr long kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16, kMinimizeBox = 32;
-  long hints[5] = {kFunctions | kDecorations, kResize | kMove | kMinimize | kClose,
-                   kBorder | kResizeHandle | kTitle | kMenu | kMinimizeBox, 0, 0};
-  Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(fl_display, window, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(hints), 5);
-}
-
 class X11DialogToolkit : public DialogToolkit {
  public:
   explicit X11DialogToolkit(X11Windowing& ui) : ui_(ui) {}
@@ -52,43 +35,17 @@ class X11DialogToolkit : public DialogToolkit {
     fl_open_display();
     if (!fl_display) return false;
     UseDialogFontForMessages(form);
-    auto session = std::make_unique<DialogSession>(form, ui_, ui_.connection());
-    session->screenPointer = screenPointer_;
-    session->Create();
-    sessions_.push_back(std::move(session));
+    sessions_.Add(form, std::make_unique<DialogSession>(form, ui_, ui_.connection(), sessions_.ScreenPointer()))
+        .Create();
     return true;
   }
 
-  void ShowModal(DialogForm& form) override {
-    DialogSession* session = Find(form);
-    if (!session) return;
-    SetWindowManagerHints(fl_xid(session->window));
-    session->Show();
-    while (!session->unloaded) {
-      ui_.WaitEvents(100);
-      opener_.Reap();
-    }
-  }
+  void ShowModal(DialogForm& form) override { sessions_.ShowModal(form, ui_, [this] { opener_.Reap(); }); }
 
-  void Unload(DialogForm& form) override {
-    DialogSession* session = Find(form);
-    if (!session || session->unloaded) return;
-    session->unloaded = true;
-    form.onChanged = nullptr;
-    for (DialogControl* control : form.controls) control->onChanged = nullptr;
-    session->window->hide();
-    // Deleted once the event that unloads it has been handled.
-    Fl::delete_widget(session->window);
-    XSync(fl_display, False);
-  }
+  void Unload(DialogForm& form) override { sessions_.Unload(form); }
 
   void SetScreenMousePointer(MousePointer pointer) override {
-    screenPointer_ = pointer;
-    for (auto& session : sessions_) {
-      if (session->unloaded) continue;
-      session->screenPointer = pointer;
-      session->UpdateCursor();
-    }
+    sessions_.SetScreenPointer(pointer);
     if (fl_display) XFlush(fl_display);
   }
 
@@ -122,12 +79,6 @@ class X11DialogToolkit : public DialogToolkit {
   }
 
  private:
-  DialogSession* Find(const DialogForm& form) const {
-    for (const auto& session : sessions_)
-      if (&session->form == &form) return session.get();
-    return nullptr;
-  }
-
   // FLTK's own texts (message boxes, its file chooser) in the dialog's font,
   // so that Japanese shows.
   void UseDialogFontForMessages(const DialogForm& form) {
@@ -143,16 +94,15 @@ class X11DialogToolkit : public DialogToolkit {
   }
 
   X11Windowing& ui_;
-  std::vector<std::unique_ptr<DialogSession>> sessions_;
-  MousePointer screenPointer_ = MousePointer::Default;
+  DialogSessions<DialogSession> sessions_;
   posix::DesktopOpener opener_;
   uint32_t extendedError_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
-  return std::make_unique<X11DialogToolkit>(dynamic_cast<X11Windowing&>(ui));
+std::unique_ptr<DialogToolkit> MakeDialogToolkit(X11Windowing& ui) {
+  return std::make_unique<X11DialogToolkit>(ui);
 }
 
 }  // namespace platform::x11

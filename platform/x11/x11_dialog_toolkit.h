@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "platform/dialog_toolkit.h"
-#include "platform/windowing.h"
 
 namespace platform::x11 {
 
-std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui);
+class X11Windowing;
+
+std::unique_ptr<DialogToolkit> MakeDialogToolkit(X11Windowing& ui);
 
 }  // namespace platform::x11

@@ -7,12 +7,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "platform/graphics/twips_per_pixel.h"
+#include "platform/runtime/monotonic_clock.h"
 #include "platform/text/ansi_text.h"
 #include "platform/x11/x11_caption_animation.h"
 #include "platform/x11/x11_error_trap.h"
@@ -26,7 +27,6 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 constexpr Handle kHwndTop = 0;
 constexpr uint32_t kSwpNoZOrder = 0x4;
 // The selection whose owner is the display's one saver or dialog of the program.
@@ -35,12 +35,6 @@ constexpr char kInstanceSelection[] = "_ZOLEN_INSTANCE";
 constexpr int64_t kInputRetryMs = 50;
 
 Window ToWindow(Handle hwnd) { return hwnd > 0 ? static_cast<Window>(hwnd) : 0; }
-
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 Cursor MakeInvisibleCursor(const Connection& c) {
   static const char kEmpty[1] = {0};
@@ -94,10 +88,10 @@ X11Windowing::~X11Windowing() {
 }
 
 float X11Windowing::TwipsPerPixelX() const {
-  return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchX);
+  return TwipsPerPixel(connection_.dotsPerInchX);
 }
 float X11Windowing::TwipsPerPixelY() const {
-  return static_cast<float>(kTwipsPerInch / connection_.dotsPerInchY);
+  return TwipsPerPixel(connection_.dotsPerInchY);
 }
 
 Rect X11Windowing::PrimaryMonitorPx() const { return PrimaryMonitor(connection_); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/dialog/dialog_drawing.h"
@@ -52,6 +53,40 @@ TEST(DialogModel, BorderedCaptionsWrapBetweenAnyCharacters) {
     label.border = c.border ? platform::BorderStyle::Sunken : platform::BorderStyle::NoBorder;
     label.SetCaption(c.caption);
     EXPECT_EQ(platform::LabelLines(label, c.width, tenEach), c.lines);
+  }
+}
+
+// One call of a pen's draw: line, left, top, width, ink.
+using Stroke = std::tuple<std::u16string, int32_t, int32_t, int32_t, platform::CaptionInk>;
+
+TEST(DialogModel, CaptionLinesAreAlignedAndAGreyedOneDrawsItsShadowFirst) {
+  using Ink = platform::CaptionInk;
+  struct Case {
+    bool enabled;
+    platform::Alignment alignment;
+    std::vector<Stroke> strokes;
+  } cases[] = {
+      {true, platform::Alignment::Left, {{u"abcd", 12, 22, 40, Ink::Text}, {u"ef", 12, 38, 20, Ink::Text}}},
+      {true, platform::Alignment::Center, {{u"abcd", 12, 22, 40, Ink::Text}, {u"ef", 22, 38, 20, Ink::Text}}},
+      {false, platform::Alignment::Left,
+       {{u"abcd", 13, 23, 40, Ink::GreyedShadow}, {u"abcd", 12, 22, 40, Ink::Greyed},
+        {u"ef", 13, 39, 20, Ink::GreyedShadow}, {u"ef", 12, 38, 20, Ink::Greyed}}},
+  };
+  for (const Case& c : cases) {
+    LabelControl label(u"l");
+    label.border = platform::BorderStyle::Sunken;
+    label.alignment = c.alignment;
+    label.SetCaption(u"abcdef");
+    label.SetEnabled(c.enabled);
+    std::vector<Stroke> strokes;
+    platform::CaptionPen pen;
+    pen.measure = [](std::u16string_view text) { return static_cast<int32_t>(text.size() * 10); };
+    pen.lineHeight = 16;
+    pen.draw = [&](const std::u16string& line, int32_t x, int32_t top, int32_t width, Ink ink) {
+      strokes.emplace_back(line, x, top, width, ink);
+    };
+    platform::DrawCaptionLines(label, Rect{12, 22, 52, 60}, pen);
+    EXPECT_EQ(strokes, c.strokes) << c.enabled;
   }
 }
 

@@ -11,7 +11,7 @@
 #include "preview/show_preview.h"
 #include "preview/zolen_r.h"
 #include "resources/preview/preview_picture.h"
-#include "startup/main.h"
+#include "startup/start_program.h"
 #include "test_program.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(PreviewTest, WindowCoversTheHostWithThePictureAtItsOwnSizeTopLeftAndBlack
 
     EXPECT_EQ(PreviewWindow()->Bounds(), (platform::Rect{0, 0, c.width, c.height}));
     EXPECT_TRUE(PreviewWindow()->Shown());
-    const preview::ImageControl& image = Preview()->Img_Prev();
+    const preview::PreviewImage& image = Preview()->Img_Prev();
     EXPECT_EQ(image.Left(), 0);
     EXPECT_EQ(image.Top(), 0);
     EXPECT_EQ(image.Width(), static_cast<float>(c.width));

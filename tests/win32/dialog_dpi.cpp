@@ -50,9 +50,11 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   dotsPerInch = static_cast<UINT>(std::atoi(argv[1]));
   SetTimer(nullptr, 0, static_cast<UINT>(std::atoi(argv[2])), SendDpiChanged);
-  DialogCommand os;
-  std::unique_ptr<platform::Windowing> ui = platform::win32::OpenWindowing();
-  std::unique_ptr<platform::Multimedia> media = platform::win32::MakeMultimedia();
-  std::unique_ptr<platform::DialogToolkit> dialogs = platform::win32::MakeDialogToolkit(*ui);
-  return ServeProgram(*ui, os, *media, *dialogs);
+  return ServeProgram(
+      [] {
+        platform::Backend backend = platform::win32::OpenBackend();
+        backend.os = std::make_unique<DialogCommand>();
+        return backend;
+      },
+      [](const std::string& message) { std::printf("failed: %s\n", message.c_str()); });
 }

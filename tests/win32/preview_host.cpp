@@ -21,7 +21,7 @@
 #include "platform/system.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_os_services.h"
-#include "startup/main.h"
+#include "startup/start_program.h"
 
 namespace {
 
@@ -100,11 +100,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode != "inside") return 2;
-  std::unique_ptr<platform::OsServices> os =
-      std::make_unique<PreviewCommand>(u"/p " + platform::FromUtf8(std::to_string(handle)));
-  std::unique_ptr<platform::Windowing> ui = platform::win32::OpenWindowing();
-  std::unique_ptr<platform::Multimedia> media = platform::win32::MakeMultimedia();
-  std::unique_ptr<platform::DialogToolkit> dialogs = platform::win32::MakeDialogToolkit(*ui);
+  platform::Backend backend = platform::win32::OpenBackend();
+  backend.os = std::make_unique<PreviewCommand>(u"/p " + platform::FromUtf8(std::to_string(handle)));
+  std::unique_ptr<platform::OsServices>& os = backend.os;
+  std::unique_ptr<platform::Windowing>& ui = backend.ui;
+  std::unique_ptr<platform::Multimedia>& media = backend.media;
+  std::unique_ptr<platform::DialogToolkit>& dialogs = backend.dialogs;
   platform::Gdi gdi;
   platform::Random random([&os] { return os->SecondsSinceMidnight(); });
   platform::System sys{*ui, *os, *media, gdi, random, *dialogs};

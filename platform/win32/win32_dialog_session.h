@@ -18,23 +18,22 @@
 
 namespace platform::win32 {
 
-class DialogWindow {
+class DialogSession {
  public:
   // `screenPointer` is the application-wide pointer, kept by the toolkit.
-  DialogWindow(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer);
-  ~DialogWindow();
-  DialogWindow(const DialogWindow&) = delete;
-  DialogWindow& operator=(const DialogWindow&) = delete;
+  DialogSession(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer);
+  ~DialogSession();
+  DialogSession(const DialogSession&) = delete;
+  DialogSession& operator=(const DialogSession&) = delete;
 
-  DialogForm& form() const { return form_; }
   // Creates the window and its children, hidden, and sets form.hWnd.
   bool Create();
-  // Shows the window with the keyboard in its first control, its owner disabled
-  // until it goes.
-  void ShowModal();
+  // Shows the window (modally: its owner is disabled until it goes) with the
+  // keyboard in its first control.
+  void Show();
   // Hides and destroys the window, enabling its owner first; the model stays.
-  void Destroy();
-  bool Destroyed() const { return destroyed_; }
+  void Unload();
+  bool Unloaded() const { return destroyed_; }
   // Shows the pointer that belongs where the mouse is now.
   void ShowPointer();
 

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_dialog_window.h"
+#include "platform/win32/win32_dialog_session.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -44,18 +44,18 @@ bool RegisterWindowClass() {
 
 }  // namespace
 
-DialogWindow::DialogWindow(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer)
+DialogSession::DialogSession(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer)
     : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
 
-DialogWindow::~DialogWindow() {
-  Destroy();
+DialogSession::~DialogSession() {
+  Unload();
   for (auto& [key, font] : fonts_) DeleteObject(font);
   for (auto& [key, cursor] : cursors_) DestroyCursor(cursor);
   if (icon_) DestroyIcon(icon_);
   if (measure_) DeleteDC(measure_);
 }
 
-bool DialogWindow::Create() {
+bool DialogSession::Create() {
   if (!RegisterWindowClass()) return false;
   // The combo box and scroll bar of the common controls the manifest asks for.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -103,7 +103,7 @@ bool DialogWindow::Create() {
   return true;
 }
 
-void DialogWindow::ShowModal() {
+void DialogSession::Show() {
   if (destroyed_) return;
   if (!ownerIsOurs_ && IsWindowEnabled(owner_)) {
     EnableWindow(owner_, FALSE);
@@ -117,17 +117,16 @@ void DialogWindow::ShowModal() {
 
 // The combo box while it is enabled, else the scroll bar, in the order of the
 // controls.
-void DialogWindow::FocusFirstControl() {
+void DialogSession::FocusFirstControl() {
   HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   SetFocus(first && IsChild(hwnd_, first) ? first : hwnd_);
 }
 
-void DialogWindow::Destroy() {
+void DialogSession::Unload() {
   if (destroyed_ || !hwnd_) return;
   destroyed_ = true;
   mouse_.Forget();
-  form_.onChanged = nullptr;
-  for (DialogControl* control : form_.controls) control->onChanged = nullptr;
+  form_.DetachPeers();
   if (GetCapture() == hwnd_) ReleaseCapture();
   ui_.RemoveKeyboardDialog(hwnd_);
   // Enabled before the dialog goes, so that the owner becomes the active window again.
@@ -137,7 +136,7 @@ void DialogWindow::Destroy() {
   if (ownerIsOurs_) DestroyWindow(owner_);
 }
 
-void DialogWindow::Place() {
+void DialogSession::Place() {
   const Rect client = form_.ClientRectPx(twipsPerPixelX_, twipsPerPixelY_);
   const int clientWidth = std::max(1, client.right - client.left), clientHeight = std::max(1, client.bottom - client.top);
   RECT outer{0, 0, clientWidth, clientHeight};
@@ -161,7 +160,7 @@ void DialogWindow::Place() {
   minimumSize_ = {width, height};
 }
 
-void DialogWindow::Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& suggested) {
+void DialogSession::Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& suggested) {
   if (dotsPerInchX == 0 || dotsPerInchY == 0) return;
   const float fromX = twipsPerPixelX_, fromY = twipsPerPixelY_;
   const float toX = kTwipsPerInch / static_cast<float>(dotsPerInchX);
@@ -187,7 +186,7 @@ void DialogWindow::Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& sug
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void DialogWindow::Follow(DialogControl& control) {
+void DialogSession::Follow(DialogControl& control) {
   if (destroyed_) return;
   if (control.GetKind() == DialogControl::Kind::Label) {
     auto& label = static_cast<LabelControl&>(control);
@@ -198,7 +197,7 @@ void DialogWindow::Follow(DialogControl& control) {
 }
 
 // A label that sizes itself takes its text's extent in its font.
-void DialogWindow::FitToText(LabelControl& label) {
+void DialogSession::FitToText(LabelControl& label) {
   ::HGDIOBJ previous = SelectObject(measure_, FontFor(label.font));
   SIZE size{};
   GetTextExtentPoint32W(measure_, Wide(label.Caption()), static_cast<int>(label.Caption().size()), &size);
@@ -209,7 +208,7 @@ void DialogWindow::FitToText(LabelControl& label) {
     label.SetBounds(label.Left(), label.Top(), size.cx, metrics.tmHeight);  // comes back here
 }
 
-void DialogWindow::SyncChild(DialogControl& control, HWND child) {
+void DialogSession::SyncChild(DialogControl& control, HWND child) {
   const Rect r = form_.ClientBounds(control);
   if (control.GetKind() == DialogControl::Kind::ComboBox) {
     auto& combo = static_cast<ComboBoxControl&>(control);
@@ -251,7 +250,7 @@ void DialogWindow::SyncChild(DialogControl& control, HWND child) {
   if (hadKeyboard && !IsWindowEnabled(child)) FocusFirstControl();
 }
 
-void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notification) {
+void DialogSession::ComboEdited(DialogControl& control, HWND child, int notification) {
   auto& combo = static_cast<ComboBoxControl&>(control);
   if (notification == CBN_EDITCHANGE) {
     combo.TextEditedByUser(WindowText(child));
@@ -262,7 +261,7 @@ void DialogWindow::ComboEdited(DialogControl& control, HWND child, int notificat
   }
 }
 
-void DialogWindow::Paint() {
+void DialogSession::Paint() {
   PAINTSTRUCT paint;
   ::HDC dc = BeginPaint(hwnd_, &paint);
   RECT client{};
@@ -280,7 +279,7 @@ void DialogWindow::Paint() {
 }
 
 // GDI draws the caption into the off-screen image over what lies behind it.
-void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip) {
+void DialogSession::PaintCaption(const LabelControl& label, const Rect& area, const Rect& clip) {
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   ::HDC dc = image_.dc();
   image_.Load(composed_, clip);
@@ -290,33 +289,26 @@ void DialogWindow::PaintCaption(const LabelControl& label, const Rect& area, con
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const std::vector<std::u16string> lines =
-      LabelLines(label, area.right - area.left, [dc](std::u16string_view text) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
-        return static_cast<int32_t>(size.cx);
-      });
   const COLORREF text = GetSysColor(label.foreColor == SystemColor::WindowText ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string& line = lines[i];
+  CaptionPen pen;
+  pen.measure = [dc](std::u16string_view line) {
     SIZE size{};
-    GetTextExtentPoint32W(dc, Wide(line), static_cast<int>(line.size()), &size);
-    const int x = LineLeft(label.alignment, area, size.cx);
-    const int y = area.top + static_cast<int>(i) * metrics.tmHeight;
-    if (!label.Enabled()) {
-      SetTextColor(dc, Colour(kGreyedShadowPixel));
-      TextOutW(dc, x + 1, y + 1, Wide(line), static_cast<int>(line.size()));
-      SetTextColor(dc, Colour(kGreyedTextPixel));
-    } else {
-      SetTextColor(dc, text);
-    }
-    TextOutW(dc, x, y, Wide(line), static_cast<int>(line.size()));
-  }
+    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(line.data()), static_cast<int>(line.size()), &size);
+    return static_cast<int32_t>(size.cx);
+  };
+  pen.lineHeight = metrics.tmHeight;
+  pen.draw = [dc, text](const std::u16string& line, int32_t x, int32_t top, int32_t, CaptionInk ink) {
+    SetTextColor(dc, ink == CaptionInk::Text           ? text
+                     : ink == CaptionInk::GreyedShadow ? Colour(kGreyedShadowPixel)
+                                                       : Colour(kGreyedTextPixel));
+    TextOutW(dc, x, top, Wide(line), static_cast<int>(line.size()));
+  };
+  DrawCaptionLines(label, area, pen);
   RestoreDC(dc, saved);
   image_.Store(composed_, clip);
 }
 
-HFONT DialogWindow::FontFor(const DialogFont& font) {
+HFONT DialogSession::FontFor(const DialogFont& font) {
   const auto key = std::make_tuple(font.face, font.points, font.underline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   HFONT made = MakeDialogFont(font, twipsPerPixelY_);
@@ -324,14 +316,14 @@ HFONT DialogWindow::FontFor(const DialogFont& font) {
   return made;
 }
 
-HCURSOR DialogWindow::CursorFor(const CursorImage& cursor) {
+HCURSOR DialogSession::CursorFor(const CursorImage& cursor) {
   if (auto it = cursors_.find(&cursor); it != cursors_.end()) return it->second;
   HCURSOR made = MakeCursor(cursor);
   cursors_[&cursor] = made;
   return made;
 }
 
-void DialogWindow::ShowPointer() {
+void DialogSession::ShowPointer() {
   if (destroyed_) return;
   POINT at{};
   GetCursorPos(&at);
@@ -343,13 +335,13 @@ void DialogWindow::ShowPointer() {
   SetCursor(cursor ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }
 
-bool DialogWindow::Press(LPARAM lParam, int16_t button) {
+bool DialogSession::Press(LPARAM lParam, int16_t button) {
   if (!mouse_.Press(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, ShiftState())) return false;
   if (!destroyed_) SetCapture(hwnd_);
   return true;
 }
 
-bool DialogWindow::Release(LPARAM lParam, int16_t button) {
+bool DialogSession::Release(LPARAM lParam, int16_t button) {
   if (!mouse_.Holding()) return false;
   if (GetCapture() == hwnd_) ReleaseCapture();
   // The handler may unload the form and end the program.
@@ -357,13 +349,13 @@ bool DialogWindow::Release(LPARAM lParam, int16_t button) {
   return true;
 }
 
-LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK DialogSession::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<DialogSession*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
   return self->Receive(message, wParam, lParam);
 }
 
-LRESULT DialogWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       Paint();

@@ -1,4 +1,4 @@
-#include "preview/image_control.h"
+#include "preview/preview_image.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,17 +13,17 @@ int32_t WholePixels(float v) { return platform::RoundToInt32(v).value_or(0); }
 
 }  // namespace
 
-void ImageControl::Move(float left, float top) {
+void PreviewImage::Move(float left, float top) {
   left_ = left;
   top_ = top;
 }
 
-void ImageControl::SetSize(float width, float height) {
+void PreviewImage::SetSize(float width, float height) {
   width_ = width;
   height_ = height;
 }
 
-void ImageControl::DrawOn(platform::Surface& window) const {
+void PreviewImage::DrawOn(platform::Surface& window) const {
   const int32_t width = std::min(WholePixels(width_), picture_.width());
   const int32_t height = std::min(WholePixels(height_), picture_.height());
   if (width <= 0 || height <= 0) return;

@@ -1,4 +1,4 @@
-#include "startup/main.h"
+#include "startup/start_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
-// An image control: a position, a size and a picture drawn at its own size from
-// the control's top-left corner, never stretched, clipped to the control.
-// Positions and sizes are pixels of the window's scale.
+// The preview window's image control: a position, a size and a picture drawn
+// at its own size from the control's top-left corner, never stretched, clipped
+// to the control. Positions and sizes are pixels of the window's scale.
 #include <cstdint>
 #include <utility>
 
@@ -9,7 +9,7 @@
 
 namespace preview {
 
-class ImageControl {
+class PreviewImage {
  public:
   void SetPicture(platform::Surface picture) { picture_ = std::move(picture); }
   const platform::Surface& Picture() const { return picture_; }
