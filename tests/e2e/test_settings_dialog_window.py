@@ -1,20 +1,39 @@
-"""The settings dialog's keyboard on a private X display: Esc acts as "ｷｬﾝｾﾙ"
-(nothing written), Alt+F4 as the close box, Tab and Shift+Tab move between the
-combo box and the scroll bar, and the arrow keys step through the combo box's
-list and act as the scroll bar's arrows; with and without a window manager.
+"""The settings dialog as a window on a private X display: `/c <window id>`
+makes it a transient of that window, centred over it; its keyboard: Esc acts
+as "ｷｬﾝｾﾙ" (nothing written), Alt+F4 as the close box, Tab and Shift+Tab move
+between the combo box and the scroll bar, and the arrow keys step through the
+combo box's list and act as the scroll bar's arrows; with and without a window
+manager.
 """
 
+import re
 import unittest
 
 import harness
 import test_settings_dialog as dialog
 
 
-class SettingsDialogKeysTest(unittest.TestCase):
+class SettingsDialogWindowTest(unittest.TestCase):
     open_dialog = dialog.SettingsDialogTest.open_dialog
     mark_is_set = dialog.SettingsDialogTest.mark_is_set
     pixel = staticmethod(dialog.SettingsDialogTest.pixel)
     click = dialog.SettingsDialogTest.click
+
+    def test_the_window_that_asks_owns_the_dialog(self):
+        with harness.XSession(*dialog.SCREEN) as x:
+            x.spawn(["xclock", "-title", "dialog-owner", "-geometry", "500x400+100+80"], "owner")
+            owner = harness.wait_until(lambda: x.viewable_windows("dialog-owner"), 10, "the owner window")[0]
+            folder = x.program_folder(list(zip(dialog.KEYS, [0, 0, "", 6])))
+            proc = x.start(["/c", f"{owner:#x}"], folder)
+            window = harness.wait_until(lambda: dialog.dialog_windows(x), 20, "the settings dialog")[0]
+            transient = x.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"], check=False)
+            self.assertEqual(int(re.search(r"window id # (0x[0-9a-f]+)", transient).group(1), 16), owner)
+            info = x.window_info(window)
+            # The outer window (4 + 23 pixels of classic frame) is centred over its owner.
+            self.assertAlmostEqual(info["x"] - 4 + 433 / 2, 100 + 500 / 2, delta=1)
+            self.assertAlmostEqual(info["y"] - 23 + 256 / 2, 80 + 400 / 2, delta=1)
+            x.xdotool("key", "Escape")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
 
     def test_esc_ends_the_dialog_without_writing(self):
         for window_manager in (False, True):
