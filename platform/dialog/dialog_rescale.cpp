@@ -1,5 +1,7 @@
 #include "platform/dialog/dialog_rescale.h"
 
+#include <algorithm>
+
 #include "platform/dialog/dialog_scale.h"
 
 namespace platform {
@@ -8,6 +10,12 @@ namespace {
 
 bool SameImage(const Surface& a, const Surface& b) {
   return a.width() == b.width() && a.height() == b.height() && a.pixels() == b.pixels();
+}
+
+// A source pixel for each pixel at the new resolution: the one under it at
+// the old, the last one past the old image's end.
+int32_t Under(int32_t px, float from, float to, int32_t extent) {
+  return std::min(static_cast<int32_t>(static_cast<double>(px) * to / from), extent - 1);
 }
 
 }  // namespace
@@ -22,11 +30,15 @@ void DialogRescale::Apply(DialogForm& form, float fromX, float fromY, float toX,
     if (auto* image = dynamic_cast<ImageControl*>(control); image && image->Picture())
       image->SetPicture(pictures_.At(image->Picture(), from, to, RescaledPicture));
     if (box) {
-      // Stretched over the whole inside, whose size is rounded as the box's own.
+      // Each pixel of the new inside shows what lay under it: a pattern tiled
+      // into the box stays the pattern the tile gives at the new resolution.
+      const Surface& first = shown->first;
       Surface image(box->ScaleWidth(), box->ScaleHeight());
-      if (!shown->first.empty() && !image.empty())
-        StretchTransfer(image, 0, 0, image.width(), image.height(), shown->first, 0, 0, shown->first.width(),
-                        shown->first.height());
+      if (!first.empty())
+        for (int32_t y = 0; y < image.height(); ++y)
+          for (int32_t x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, first.pixel(Under(x, shown->at.x, to.x, first.width()),
+                                             Under(y, shown->at.y, to.y, first.height())));
       box->SetPicture(image);
       shown->last = box->Image();
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -81,6 +82,34 @@ TEST(DialogRescale, ADialogTakenToAnotherResolutionLooksAsIfLoadedThere) {
       platform::DialogRescale rescale;
       rescale.Apply(form, 15, 15, to, to);
       ExpectSameLook(WhatIsShown(form), loadedThere);
+    });
+  }
+}
+
+// Where the tile's size grows exactly (150 % and 200 %); elsewhere the loaded
+// tile's rounded size samples it a little differently.
+TEST(DialogRescale, TheTiledPanelShowsTheTilePatternOfTheNewResolution) {
+  for (const float to : {10.0f, 7.5f}) {
+    SCOPED_TRACE(to);
+    platform::Surface there;
+    WithDialog(to, [&](DialogForm& form) {
+      there = dynamic_cast<platform::PictureBoxControl&>(*form.Find(u"Pic_B")).Image();
+    });
+    WithDialog(15, [&](DialogForm& form) {
+      auto& panel = dynamic_cast<platform::PictureBoxControl&>(*form.Find(u"Pic_B"));
+      // The border keeps its width, so the inside is not quite the old one grown:
+      // what the old inside covers is compared.
+      const int32_t coverX = static_cast<int32_t>(panel.ScaleWidth() * 15 / to);
+      const int32_t coverY = static_cast<int32_t>(panel.ScaleHeight() * 15 / to);
+      platform::DialogRescale rescale;
+      rescale.Apply(form, 15, 15, to, to);
+      ASSERT_EQ(panel.ScaleWidth(), there.width());
+      ASSERT_EQ(panel.ScaleHeight(), there.height());
+      int32_t differing = 0;
+      for (int32_t y = 0; y < std::min(coverY, there.height()); ++y)
+        for (int32_t x = 0; x < std::min(coverX, there.width()); ++x)
+          differing += panel.Image().pixel(x, y) != there.pixel(x, y);
+      EXPECT_EQ(differing, 0);
     });
   }
 }
