@@ -225,7 +225,7 @@ TEST_F(SettingsDialogTest, SaveWritesTheChosenSourceAndTheScrollBarValue) {
   EXPECT_EQ(p.SettingsFileBytes(), Ini(" 2", " 0", "", " 4"));
 }
 
-TEST_F(SettingsDialogTest, CancelAndCloseBoxLeaveTheFileUntouched) {
+TEST_F(SettingsDialogTest, CancelEscAndCloseBoxLeaveTheFileUntouched) {
   const std::string before = Ini(" 1", " 3", "", " 5");
   p.WriteSettingsFile(before);
   Sound_02::BgmKind = 2;
@@ -239,27 +239,22 @@ TEST_F(SettingsDialogTest, CancelAndCloseBoxLeaveTheFileUntouched) {
   EXPECT_TRUE(p.dialogs.unloaded);
   EXPECT_EQ(p.SettingsFileBytes(), before);
 
-  // The close box unloads the form and the modal show returns.
-  EXPECT_FALSE(Run([&] { p.dialogs.loadedForm->closeRequested(); }));
-  EXPECT_TRUE(p.dialogs.unloaded);
-  EXPECT_EQ(p.SettingsFileBytes(), before);
-  EXPECT_EQ(p.ui.FindWindowA(u"Zolenの設定"), 0);
-}
-
-TEST_F(SettingsDialogTest, EscIsTheCancelButton) {
-  const std::string before = Ini(" 1", " 3", "", " 5");
-  p.WriteSettingsFile(before);
-  Sound_02::BgmKind = 2;
-  p.dialogs.openFileChoice = u"/music/a.wav";
+  // Esc is "ｷｬﾝｾﾙ": the closing animation runs, the program ends.
+  p.ui.animations.clear();
   EXPECT_TRUE(Run([&] {
-    p.dialogs.Click(u"lbl_Button(3)");
     Press(u"Img_BGM(1)");
     C<VScrollBarControl>(u"VS_Den").FireArrowUp();
     p.dialogs.loadedForm->cancelRequested();
   }));
   EXPECT_TRUE(p.dialogs.unloaded);
-  EXPECT_EQ(p.ui.animations.size(), 2u) << "the closing animation runs";
+  EXPECT_EQ(p.ui.animations.size(), 2u);
   EXPECT_EQ(p.SettingsFileBytes(), before);
+
+  // The close box unloads the form and the modal show returns.
+  EXPECT_FALSE(Run([&] { p.dialogs.loadedForm->closeRequested(); }));
+  EXPECT_TRUE(p.dialogs.unloaded);
+  EXPECT_EQ(p.SettingsFileBytes(), before);
+  EXPECT_EQ(p.ui.FindWindowA(u"Zolenの設定"), 0);
 }
 
 TEST_F(SettingsDialogTest, AFailedSaveIsToldBeforeTheProgramEnds) {

@@ -42,24 +42,7 @@ def differing(a, b):
         a.width * a.height)
 
 
-class WineDialogWindowTest(wine_harness.PrefixTestCase):
-    open_dialog = wine_dialog.WineSettingsDialogTest.open_dialog
-    start_dialog = wine_dialog.WineSettingsDialogTest.start_dialog
-    client_origin = wine_dialog.WineSettingsDialogTest.client_origin
-    panel_painted = wine_dialog.WineSettingsDialogTest.panel_painted
-    click = wine_dialog.WineSettingsDialogTest.click
-
-    @classmethod
-    def setUpClass(cls):
-        binary = os.environ.get("ZOLEN_BINARY", "")
-        if not binary.endswith(".scr") or not Path(binary).is_file():
-            raise unittest.SkipTest("ZOLEN_BINARY does not name the built Windows Zolen.scr")
-        super().setUpClass()
-        cls.wine.import_registry(wine_dialog.FONT_REGISTRY)
-
-    def setUp(self):
-        self.x = self.enterContext(self.wine.session(*wine_dialog.SCREEN, lang="ja"))
-
+class WineDialogWindowTest(wine_dialog.WineDialogCase):
     def settled_client(self, window, origin, client, name):
         """The client area once the mouse has left it; the whole window is kept as `name`."""
         self.x.xdotool("mousemove", 5, 5)
