@@ -55,7 +55,9 @@ class SurfaceWindow {
  public:
   virtual ~SurfaceWindow() = default;
   virtual Handle hWnd() const = 0;
-  // Position (screen or parent pixels) and size in pixels.
+  // Position and size in pixels: of the parent for a child; for the saver of
+  // the screen, whose top-left corner is (0, 0) (on Windows that of the virtual
+  // screen, also where monitors lie left of or above the primary one).
   virtual void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
   virtual void Show() = 0;
   // Shows `image` at (x, y) of the client area at once (paced to the display's
@@ -76,8 +78,9 @@ class Windowing {
  public:
   virtual ~Windowing() = default;
 
-  // Screen size in pixels; twips per pixel from the display's resolution (15 at
-  // 96 dots per inch).
+  // Screen size in pixels, the whole area the saver covers (on Windows the
+  // virtual screen round every monitor); twips per pixel from the display's
+  // resolution (15 at 96 dots per inch).
   virtual int32_t ScreenWidthPx() const = 0;
   virtual int32_t ScreenHeightPx() const = 0;
   virtual float TwipsPerPixelX() const = 0;

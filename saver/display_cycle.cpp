@@ -1,5 +1,7 @@
 // The saver window's load event and its endless display cycle.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -68,9 +70,12 @@ void Zolen_S::SizeToScreen() {
   const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
   const float windowWidthTwips = screenWidthTwips;
   const float windowHeightTwips = screenHeightTwips;
-  // The screen size in pixels, computed in single precision.
-  if (auto w = platform::RoundToInt16(screenWidthTwips / twipsX)) ScreenWidthPx = *w;
-  if (auto h = platform::RoundToInt16(screenHeightTwips / twipsY)) ScreenHeightPx = *h;
+  // The screen size in pixels, computed in single precision. A screen larger
+  // than the 16-bit fields hold is drawn on their largest size; the window still
+  // covers all of it.
+  constexpr float kLargestSide = INT16_MAX;
+  if (auto w = platform::RoundToInt16(std::min(screenWidthTwips / twipsX, kLargestSide))) ScreenWidthPx = *w;
+  if (auto h = platform::RoundToInt16(std::min(screenHeightTwips / twipsY, kLargestSide))) ScreenHeightPx = *h;
   // The window at (0, 0).
   window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
                      static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_dib.h"
+#include "platform/win32/win32_saver_messages.h"
 #include "platform/win32/win32_window_handles.h"
 #include "platform/win32/win32_windowing.h"
 
@@ -48,18 +49,16 @@ Win32SurfaceWindow::Win32SurfaceWindow(Win32Windowing& owner, const WindowDefini
       background_(ToPixel(definition.background)),
       events_(std::move(events)) {
   RegisterClassOnce(owner_.instance());
-  int32_t width = 0;
-  int32_t height = 0;
+  VirtualScreen area;
   DWORD exStyle = WS_EX_TOOLWINDOW;
   if (kind_ == WindowKind::Saver) {
-    width = owner_.ScreenWidthPx();
-    height = owner_.ScreenHeightPx();
+    area = owner_.virtualScreen();
     exStyle |= WS_EX_TOPMOST;
   }
-  frame_.resize(width, height, background_);
+  frame_.resize(area.width, area.height, background_);
   const std::wstring title(definition.title.begin(), definition.title.end());
-  hwnd_ = CreateWindowExW(exStyle, kClassName, title.c_str(), WS_POPUP, 0, 0, width, height,
-                          nullptr, nullptr, owner_.instance(), this);
+  hwnd_ = CreateWindowExW(exStyle, kClassName, title.c_str(), WS_POPUP, area.left, area.top, area.width,
+                          area.height, nullptr, nullptr, owner_.instance(), this);
   if (hwnd_) owner_.Register(*this);
 }
 
@@ -72,7 +71,9 @@ Handle Win32SurfaceWindow::hWnd() const { return ToHandle(hwnd_); }
 
 void Win32SurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!alive()) return;
-  MoveWindow(hwnd_, x, y, std::max(width, 0), std::max(height, 0), TRUE);
+  // The saver's coordinates start at the virtual screen's top-left corner.
+  const Point at = kind_ == WindowKind::Saver ? owner_.virtualScreen().OnScreen(x, y) : Point{x, y};
+  MoveWindow(hwnd_, at.x, at.y, std::max(width, 0), std::max(height, 0), TRUE);
 }
 
 void Win32SurfaceWindow::Show() {
@@ -151,6 +152,17 @@ LRESULT CALLBACK Win32SurfaceWindow::WindowProc(HWND hwnd, UINT message, WPARAM 
 
 LRESULT Win32SurfaceWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = hwnd_;
+  if (kind_ == WindowKind::Saver) {
+    switch (AnswerSaverMessage(message, wParam, IsWindowVisible(hwnd) != 0)) {
+      case SaverAnswer::End:
+        if (events_.closeRequested) events_.closeRequested();
+        return 0;
+      case SaverAnswer::Ignore:
+        return 0;
+      case SaverAnswer::Default:
+        break;
+    }
+  }
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the whole client area is painted from the frame

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/graphics/twips_per_pixel.h"
 #include "platform/runtime/monotonic_clock.h"
@@ -45,8 +46,9 @@ bool CompositionIsOn() {
 
 }  // namespace
 
-Win32Windowing::Win32Windowing()
-    : instance_(GetModuleHandleW(nullptr)),
+Win32Windowing::Win32Windowing(SystemMetrics metrics)
+    : metrics_(std::move(metrics)),
+      instance_(GetModuleHandleW(nullptr)),
       dotsPerInchX_(ReadScreenFacts().dotsPerInchX),
       dotsPerInchY_(ReadScreenFacts().dotsPerInchY),
       pacer_(ReadScreenFacts().refreshHz),
@@ -56,8 +58,8 @@ Win32Windowing::~Win32Windowing() {
   if (instanceClaim_) CloseHandle(instanceClaim_);
 }
 
-int32_t Win32Windowing::ScreenWidthPx() const { return GetSystemMetrics(SM_CXSCREEN); }
-int32_t Win32Windowing::ScreenHeightPx() const { return GetSystemMetrics(SM_CYSCREEN); }
+int32_t Win32Windowing::ScreenWidthPx() const { return virtualScreen().width; }
+int32_t Win32Windowing::ScreenHeightPx() const { return virtualScreen().height; }
 float Win32Windowing::TwipsPerPixelX() const { return TwipsPerPixel(dotsPerInchX_); }
 float Win32Windowing::TwipsPerPixelY() const { return TwipsPerPixel(dotsPerInchY_); }
 
@@ -65,7 +67,7 @@ Rect Win32Windowing::PrimaryMonitorPx() const {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
-    return {0, 0, ScreenWidthPx(), ScreenHeightPx()};
+    return {0, 0, metrics_(SM_CXSCREEN), metrics_(SM_CYSCREEN)};
   return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
 }
 
@@ -158,21 +160,30 @@ int32_t Win32Windowing::GetCursorPos(Point& point) {
   return 1;
 }
 
+// The desktop window's pixels are the whole virtual screen's, taken from the
+// screen's device context, whose (0, 0) is the primary monitor's top-left.
 bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
   const HWND hwnd = ToHwnd(handle);
-  RECT client{};
-  if (!::IsWindow(hwnd) || !GetClientRect(hwnd, &client)) return false;
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
+  const bool desktop = hwnd == ::GetDesktopWindow();
+  RECT area{};
+  if (desktop) {
+    const VirtualScreen screen = virtualScreen();
+    area = {screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
+  } else if (!::IsWindow(hwnd) || !GetClientRect(hwnd, &area)) {
+    return false;
+  }
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return false;
-  ::HDC source = GetDC(hwnd);
+  const HWND sourceWindow = desktop ? nullptr : hwnd;
+  ::HDC source = GetDC(sourceWindow);
   if (!source) return false;
   ::HDC memory = CreateCompatibleDC(source);
   HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
   bool ok = memory && bitmap;
   if (ok) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, kSourceCopy | CAPTUREBLT) != 0;
+    ok = BitBlt(memory, 0, 0, width, height, source, area.left, area.top, kSourceCopy | CAPTUREBLT) != 0;
     SelectObject(memory, previous);
   }
   Surface captured(width, height);
@@ -183,7 +194,7 @@ bool Win32Windowing::CaptureWindow(Handle handle, Surface& image) {
   }
   if (bitmap) DeleteObject(bitmap);
   if (memory) DeleteDC(memory);
-  ReleaseDC(hwnd, source);
+  ReleaseDC(sourceWindow, source);
   if (!ok) return false;
   for (uint32_t& pixel : captured.pixels()) pixel &= 0x00FFFFFF;
   image = std::move(captured);

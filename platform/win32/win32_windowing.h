@@ -6,6 +6,7 @@
 
 #include "platform/runtime/present_pacer.h"
 #include "platform/windowing.h"
+#include "platform/win32/win32_virtual_screen.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
@@ -14,7 +15,8 @@ class Win32SurfaceWindow;
 
 class Win32Windowing : public Windowing {
  public:
-  Win32Windowing();
+  // `metrics` gives the screen's geometry (GetSystemMetrics but in tests).
+  explicit Win32Windowing(SystemMetrics metrics = ::GetSystemMetrics);
   ~Win32Windowing() override;
   Win32Windowing(const Win32Windowing&) = delete;
   Win32Windowing& operator=(const Win32Windowing&) = delete;
@@ -51,6 +53,8 @@ class Win32Windowing : public Windowing {
 
   // --- For the program's windows ---
   HINSTANCE instance() const { return instance_; }
+  // The rectangle the saver covers; ScreenWidthPx and ScreenHeightPx are its size.
+  VirtualScreen virtualScreen() const { return ReadVirtualScreen(metrics_); }
   // Waits for the display's next refresh after a present.
   void PaceAfterPresent();
   void Register(Win32SurfaceWindow& window);
@@ -65,6 +69,7 @@ class Win32Windowing : public Windowing {
   // process may go without its children being told at once).
   void CheckHosts();
 
+  SystemMetrics metrics_;
   HINSTANCE instance_;
   HANDLE instanceClaim_ = nullptr;
   int dotsPerInchX_;

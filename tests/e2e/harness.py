@@ -32,6 +32,8 @@ import time
 import unittest
 from pathlib import Path
 
+import vnc_monitors
+
 __all__ = [
     "Image", "SoundServer", "XSession", "cpu_seconds", "dominant_frequency", "make_unwritable", "parse_ppm",
     "program_folder", "rms", "rms_windows", "test_pattern", "tone_power",
@@ -415,15 +417,19 @@ class XSession:
       tmp      -- a private temporary folder (Path), removed on exit
       sound    -- the SoundServer, or None
       server   -- the X server process (Popen): Xvfb, or TigerVNC's Xvnc when
-                  the session is `resizable` (xrandr can change its size)
+                  the session is `resizable` (xrandr can change its size) or
+                  has `monitors`
+    `monitors`, a list of (x, y, width, height) on the width x height screen,
+    makes one RandR output each (VNC-0, VNC-1, ...), the first one primary.
     Every process started through `spawn`/`start` runs in its own process
     group; on exit each group gets SIGTERM, then SIGKILL.
     """
 
     def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000,
-                 window_manager=False, xft_dpi=None, resizable=False):
+                 window_manager=False, xft_dpi=None, resizable=False, monitors=None):
         self.width = width
         self.resizable = resizable
+        self.monitors = monitors
         self.height = height
         self.dpi = dpi
         self.window_manager = window_manager
@@ -470,12 +476,15 @@ class XSession:
     def _start_x(self):
         read_end, write_end = os.pipe()
         try:
-            if self.resizable:
-                # Xvfb's screen keeps its size; TigerVNC's server lets xrandr change it.
-                # No VNC port is opened.
+            if self.resizable or self.monitors:
+                # Xvfb's screen keeps its size and has one monitor; TigerVNC's server lets
+                # xrandr change it, and a VNC client lay out monitors. No VNC port is
+                # opened; the client of `monitors` talks through a private socket.
                 argv = ["Xtigervnc", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                         "-geometry", f"{self.width}x{self.height}", "-depth", "24", "-dpi", str(self.dpi),
                         "-SecurityTypes", "None", "-rfbport", "-1", "-localhost"]
+                if self.monitors:
+                    argv += ["-rfbunixpath", str(self.tmp / "vnc.socket"), "-rfbunixmode", "0600"]
             else:
                 argv = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                         "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
@@ -507,6 +516,14 @@ class XSession:
         self.env.pop("XAUTHORITY", None)
         for key in ("PULSE_SERVER", "WAYLAND_DISPLAY"):
             self.env.pop(key, None)
+        if self.monitors:
+            self._lay_out_monitors()
+
+    def _lay_out_monitors(self):
+        vnc_monitors.set_monitors(self.tmp / "vnc.socket", self.width, self.height, self.monitors)
+        expected = [f"VNC-{n} connected {w}x{h}+{x}+{y}" for n, (x, y, w, h) in enumerate(self.monitors)]
+        wait_until(lambda: all(line in self.run(["xrandr"]) for line in expected), 20, "the monitors' layout")
+        self.run(["xrandr", "--output", "VNC-0", "--primary"])
 
     def _start_window_manager(self):
         """Starts Debian's openbox with its stock configuration and waits until it manages the screen."""

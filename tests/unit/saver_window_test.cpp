@@ -224,6 +224,39 @@ TEST_F(SaverWindowTest, WhenTheScreenChangesSizeTheNextCycleDrawsAtTheNewSize) {
   EXPECT_THROW(Load(u"/s"), StopHere);
 }
 
+TEST(SaverScreen, LargerThanTheSixteenBitFieldsIsCoveredAndDrawnOnTheirLargestSize) {
+  struct Case {
+    int32_t width, height;
+    int16_t drawnWidth, drawnHeight;
+  };
+  for (const Case c : {Case{40000, 24, 32767, 24}, Case{24, 33000, 24, 32767}}) {
+    SCOPED_TRACE(c.width);
+    TestProgram q;
+    q.ui.screenWidth = c.width;
+    q.ui.screenHeight = c.height;
+    q.ui.desktop.resize(c.width, c.height, kDesktopColour);
+    q.os.command = u"/s";
+    saver::Zolen_S s(q.sys);
+    q.ui.onDoEvents = [&] {
+      if (q.ui.doEventsCount == 1) {
+        EXPECT_EQ(q.ui.LastWindow()->Bounds(), (platform::Rect{0, 0, c.width, c.height}));
+        EXPECT_EQ(s.ScreenWidthPx, c.drawnWidth);
+        EXPECT_EQ(s.ScreenHeightPx, c.drawnHeight);
+        EXPECT_EQ(s.Display().Image().pixel(c.drawnWidth - 1, c.drawnHeight - 1) & 0xFFFFFF, kDesktopColour);
+      } else {
+        // The cycle runs: the first light field went through the bitmap file.
+        platform::Surface file;
+        std::string error;
+        ASSERT_TRUE(platform::LoadBitmapFile(q.Folder() / "Zolen_Mas.bmp", file, error)) << error;
+        EXPECT_EQ(file.width(), c.drawnWidth);
+        EXPECT_EQ(file.height(), c.drawnHeight);
+        throw StopHere{};
+      }
+    };
+    EXPECT_THROW(s.Form_Load(), StopHere);
+  }
+}
+
 TEST_F(SaverWindowTest, TwoCyclesLeaveOneOffscreenContextAndOneBitmap) {
   // A cycle has at most 22 frames at 96 x 72: the 50th frame is in the third.
   At(50, [] { throw StopHere{}; });

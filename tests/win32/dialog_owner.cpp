@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/win32/message_pump.h"
+
 namespace {
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -46,12 +48,7 @@ int main(int argc, char** argv) {
   std::string shown;
   const DWORD until = GetTickCount() + static_cast<DWORD>(std::atof(argv[5]) * 1000);
   while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    testing_support::Pump(20);
     if (const std::string seen = Seen(owner); seen != shown) {
       std::fputs(seen.c_str(), stdout);
       std::fflush(stdout);

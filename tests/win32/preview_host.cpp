@@ -22,8 +22,11 @@
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_os_services.h"
 #include "startup/start_program.h"
+#include "tests/win32/message_pump.h"
 
 namespace {
+
+using testing_support::Pump;
 
 constexpr COLORREF kHostColour = 0x0000C000;  // green
 
@@ -42,18 +45,6 @@ HWND MakeHost(int width, int height) {
                               width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
   UpdateWindow(host);
   return host;
-}
-
-void Pump(DWORD ms) {
-  const DWORD until = GetTickCount() + ms;
-  while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM host) {

@@ -1,6 +1,7 @@
 #include "platform/file_update_lock.h"
 
 #include "platform/win32/os/win32_kernel_handle.h"
+#include "platform/win32/os/win32_long_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -14,10 +15,11 @@ constexpr int kAttempts = 1000;
 HANDLE OpenOrCreate(const std::filesystem::path& path, bool& created) {
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   created = false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+  const std::wstring name = win32::LongPath(path);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
-  file = CreateFileW(path.c_str(), GENERIC_READ, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+  file = CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
   created = file != INVALID_HANDLE_VALUE;
   return file;
@@ -36,7 +38,7 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 // Whether `path` still names the file of `locked`, and that file's facts.
 bool StillNamed(const std::filesystem::path& path, const BY_HANDLE_FILE_INFORMATION& locked,
                 BY_HANDLE_FILE_INFORMATION& named) {
-  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE file = CreateFileW(win32::LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool same = GetFileInformationByHandle(file, &named) && SameFile(locked, named);
@@ -87,7 +89,7 @@ void FileUpdateLock::RemoveCreatedFile() {
   BY_HANDLE_FILE_INFORMATION named{};
   if (GetFileInformationByHandle(file, &locked) && StillNamed(path_, locked, named) &&
       named.nFileSizeHigh == 0 && named.nFileSizeLow == 0)
-    DeleteFileW(path_.c_str());
+    DeleteFileW(win32::LongPath(path_).c_str());
   created_ = false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/win32/os/win32_kernel_handle.h"
+#include "platform/win32/os/win32_long_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -20,9 +21,10 @@ constexpr auto kBusyFor = std::chrono::seconds(1);
 
 HANDLE OpenForReading(const std::filesystem::path& path, Links links) {
   const DWORD flags = links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+  const std::wstring name = win32::LongPath(path);
   const auto until = std::chrono::steady_clock::now() + kBusyFor;
   for (;;) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
         std::chrono::steady_clock::now() >= until)
@@ -71,7 +73,7 @@ std::optional<InputFile> InputFile::Open(const std::filesystem::path& path, Link
   KernelHandle file(OpenForReading(path, links));
   if (!file.valid()) {
     const DWORD code = GetLastError();
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(win32::LongPath(path).c_str());
     error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "the file does not exist"
             : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
                 ? "not a regular file"
@@ -123,8 +125,8 @@ bool InputFile::Seek(std::uint64_t offset) {
          SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), position, nullptr, FILE_BEGIN) != 0;
 }
 
-
-
-bool DeleteFile(const std::filesystem::path& path) { return !path.empty() && DeleteFileW(path.c_str()) != 0; }
+bool DeleteFile(const std::filesystem::path& path) {
+  return !path.empty() && DeleteFileW(win32::LongPath(path).c_str()) != 0;
+}
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win32/os/win32_kernel_handle.h"
+#include "platform/win32/os/win32_long_path.h"
 #include "platform/win32/windows_api.h"
 
 #include <knownfolders.h>
@@ -25,7 +26,7 @@ std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
 std::optional<std::filesystem::path> OwnFolder(const std::filesystem::path& base) {
   if (base.empty() || !base.is_absolute()) return std::nullopt;
   const std::filesystem::path folder = base / kUserFolderName;
-  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+  if (!CreateDirectoryW(LongPath(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
     return std::nullopt;
   return CanMakeFilesIn(folder) ? std::optional(folder) : std::nullopt;
 }
@@ -42,7 +43,7 @@ bool CanMakeFilesIn(const std::filesystem::path& folder) {
   const std::wstring name = L".Zolen-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(count++);
   // Removed by the system when closed, even should the program die first.
-  KernelHandle probe(CreateFileW((folder / name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+  KernelHandle probe(CreateFileW(LongPath(folder / name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   return probe.valid() && probe.Close();
 }

@@ -3,17 +3,18 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #include "platform/files.h"
 #include "platform/win32/os/win32_kernel_handle.h"
+#include "platform/win32/os/win32_long_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
 
 using win32::KernelHandle;
+using win32::LongPath;
 
 constexpr int kNameAttempts = 100;
 // How long a reader of the old file may hold up the replacement.
@@ -42,23 +43,28 @@ bool IsTempName(const std::wstring& name, const std::wstring& prefix) {
 // deletion, so the file of a live writer cannot be removed and stays.
 void RemoveAbandonedTemps(const std::filesystem::path& folder, const std::filesystem::path& target) {
   const std::wstring prefix = TempPrefix(target);
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (IsTempName(it->path().filename().native(), prefix) && !it->is_symlink(error))
-      DeleteFileW(it->path().c_str());
-  }
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileExW(LongPath(folder / (prefix + L"*")).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (IsTempName(entry.cFileName, prefix) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      DeleteFileW(LongPath(folder / entry.cFileName).c_str());
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
 }
 
 // Creates a new file beside `target` under a name no other file has, shared
-// with nobody while it is open.
+// with nobody while it is open. A transient file is marked temporary, so that
+// Windows keeps it in the cache rather than hurry it to the disk.
 KernelHandle CreateUniqueTemp(const std::filesystem::path& folder, const std::filesystem::path& target,
-                              std::filesystem::path& temp) {
+                              bool durable, std::filesystem::path& temp) {
+  const DWORD attributes = durable ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_TEMPORARY;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temp = folder / (TempPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-" +
                      std::to_wstring(tempCounter.fetch_add(1)));
-    KernelHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    KernelHandle file(
+        CreateFileW(LongPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
     if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return KernelHandle(INVALID_HANDLE_VALUE);
@@ -81,7 +87,7 @@ bool IsSharingConflict(DWORD error) {
 // Whether every program that has `target` open shares it for deletion, as a
 // holder of the update lock does.
 bool HoldersShareDeletion(const std::filesystem::path& target) {
-  const HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE file = CreateFileW(LongPath(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
@@ -96,12 +102,14 @@ bool HoldersShareDeletion(const std::filesystem::path& target) {
 // It is not one step, so transient files, read all the time, never use it.
 bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& target, bool durable) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  const std::wstring from = LongPath(temp);
+  const std::wstring to = LongPath(target);
   const auto until = std::chrono::steady_clock::now() + kBusyFor;
   for (;;) {
-    if (MoveFileExW(temp.c_str(), target.c_str(), flags)) return true;
+    if (MoveFileExW(from.c_str(), to.c_str(), flags)) return true;
     if (!IsSharingConflict(GetLastError())) return false;
     if (durable && HoldersShareDeletion(target) &&
-        ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+        ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr))
       return true;
     if (std::chrono::steady_clock::now() >= until) return false;
@@ -119,16 +127,16 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
 
   RemoveAbandonedTemps(folder, path);
+  const bool durable = durability == Durability::Durable;
   std::filesystem::path temp;
-  KernelHandle file = CreateUniqueTemp(folder, path, temp);
+  KernelHandle file = CreateUniqueTemp(folder, path, durable, temp);
   if (!file.valid()) return false;
 
-  const bool durable = durability == Durability::Durable;
   bool ok = write([&](std::string_view piece) { return WriteAll(file.get(), piece); }) &&
             (!durable || FlushFileBuffers(file.get()));
   ok = file.Close() && ok;
   ok = ok && PutInPlace(temp, path, durable);
-  if (!ok) DeleteFileW(temp.c_str());
+  if (!ok) DeleteFileW(LongPath(temp).c_str());
   return ok;
 }
 

@@ -33,7 +33,7 @@ import test_saver as saver_test  # noqa: E402
 import test_settings_dialog_desktop as desktop  # noqa: E402
 import wine_harness  # noqa: E402
 import xprobe  # noqa: E402
-from wine_harness import harness  # noqa: E402
+from wine_harness import harness, windows_path  # noqa: E402
 
 SCREEN = (800, 600)
 CLIENT = dialog.CLIENT
@@ -70,11 +70,6 @@ def dark_pixels(image, region):
     l, t, r, b = region
     return sum(1 for y in range(max(t, 0), min(b, image.height)) for x in range(max(l, 0), min(r, image.width))
                if max(image.pixel(x, y)) < 140)
-
-
-def windows_path(path):
-    """A Linux path as the Windows program sees it through Wine's Z: drive."""
-    return "Z:" + str(path).replace("/", "\\")
 
 
 # The dialog's font named after IPA P Gothic, and Wine's own user-interface fonts
@@ -277,6 +272,17 @@ class WineSettingsDialogTest(WineDialogCase):
         x.xdotool("key", "ctrl+a")
         x.xdotool("type", "12")
         self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 12", "", " 8"]))
+
+    def test_in_a_program_folder_past_max_path_save_writes_the_settings_file(self):
+        deep = self.x.tmp.joinpath("設定" * 40, "z" * 120, "フォルダ" * 20)
+        deep.mkdir(parents=True)
+        folder = harness.program_folder(deep, list(zip(dialog.KEYS, [0, 0, "", 6])))
+        self.assertGreater(len(windows_path(folder / harness.SETTINGS_NAME)), 300)
+        proc, folder, window, origin = self.start_dialog(folder)
+        self.click(origin, dialog.SOURCE_CAPTIONS[1])
+        self.wait_marks(origin, [False, True, False], "the CD mark")
+        self.assertEqual(self.save(origin, proc, folder), dialog.ini_bytes([" 1", " 0", "", " 6"]))
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.SETTINGS_NAME, harness.BINARY_NAME])
 
     def test_the_combo_box_has_the_keyboard_its_list_gives_its_item_and_the_arrows_stop_at_the_ends(self):
         x = self.x

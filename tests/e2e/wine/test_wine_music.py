@@ -9,15 +9,10 @@ import unittest
 from pathlib import Path
 
 import wine_harness
-from wine_harness import harness
+from wine_harness import harness, windows_path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 from test_music import END_TONE, FILE_TONE, RATE, Recorder, runs, seconds, sox, tone_windows  # noqa: E402
-
-
-def windows_path(path):
-    """`path` as the Windows program sees it: Wine's drive Z: is the root folder."""
-    return "Z:" + str(path).replace("/", "\\")
 
 
 class WineMusic(wine_harness.PrefixTestCase):

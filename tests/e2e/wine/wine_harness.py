@@ -75,9 +75,9 @@ class WinePrefix:
         shutil.rmtree(self.folder, ignore_errors=True)
 
     @contextlib.contextmanager
-    def session(self, width=640, height=480, with_sound=False, lang="en"):
+    def session(self, width=640, height=480, with_sound=False, lang="en", monitors=None):
         """An XSession whose programs run under Wine in this prefix with the system locale `lang`."""
-        with WineSession(self, lang, width=width, height=height, with_sound=with_sound) as x:
+        with WineSession(self, lang, width=width, height=height, with_sound=with_sound, monitors=monitors) as x:
             try:
                 yield x
             finally:
@@ -115,6 +115,19 @@ class PrefixTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.wine.close()
+
+
+def windows_path(path):
+    """`path` as the Windows program sees it: Wine's drive Z: is the root folder."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def test_program(name):
+    """The path of the Windows test helper `name` (tests/win32/<name>.cpp) of this build."""
+    path = Path(os.environ.get("ZOLEN_BUILD_DIR", "")) / "tests" / f"{name}.exe"
+    if not path.is_file():
+        raise AssertionError(f"{path} is missing: build the Windows program with scripts/build-windows.sh")
+    return path
 
 
 def keep_screenshot(image, name):
