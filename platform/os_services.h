@@ -46,6 +46,9 @@ class OsServices {
   virtual int32_t VerifyScreenSavePwd(Handle hwnd) = 0;
   virtual int32_t SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
                                         uint32_t winIni) = 0;
+  // A problem that the person running the program should learn of without
+  // being interrupted (standard error, the debugger's output): `text` is UTF-8.
+  virtual void ReportProblem(const std::string& text) = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <future>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "music/sound_02.h"
@@ -17,6 +18,16 @@
 #include "startup/zolen_b.h"
 
 namespace saver {
+namespace {
+
+// The screen's size in a 16-bit field: a screen larger than the field holds
+// is drawn on as much of it as the field holds, while the window covers it all.
+int16_t FitField(float pixels) {
+  if (std::optional<int16_t> fitted = platform::RoundToInt16(pixels)) return *fitted;
+  return pixels > 0 ? INT16_MAX : 0;
+}
+
+}  // namespace
 
 void Zolen_S::Form_Load() {
   SizeToScreen();
@@ -55,7 +66,8 @@ void Zolen_S::Form_Load() {
   // The cycle returns only by failing; the saver then stays on its last frame.
   try {
     RunSaver();
-  } catch (const platform::Failure&) {
+  } catch (const platform::Failure& failure) {
+    sys_.os.ReportProblem(std::string("Zolen: the saver stays on its last frame: ") + failure.what() + ".");
   }
 }
 
@@ -70,12 +82,15 @@ void Zolen_S::SizeToScreen() {
   const float screenHeightTwips = static_cast<float>(sys_.ui.ScreenHeightPx()) * twipsY;
   const float windowWidthTwips = screenWidthTwips;
   const float windowHeightTwips = screenHeightTwips;
-  // The screen size in pixels, computed in single precision. A screen larger
-  // than the 16-bit fields hold is drawn on their largest size; the window still
-  // covers all of it.
-  constexpr float kLargestSide = INT16_MAX;
-  if (auto w = platform::RoundToInt16(std::min(screenWidthTwips / twipsX, kLargestSide))) ScreenWidthPx = *w;
-  if (auto h = platform::RoundToInt16(std::min(screenHeightTwips / twipsY, kLargestSide))) ScreenHeightPx = *h;
+  // The screen size in pixels, computed in single precision.
+  ScreenWidthPx = FitField(screenWidthTwips / twipsX);
+  ScreenHeightPx = FitField(screenHeightTwips / twipsY);
+  if ((ScreenWidthPx != sizedForWidth_ || ScreenHeightPx != sizedForHeight_) && !reportedOversize_) {
+    reportedOversize_ = true;
+    sys_.os.ReportProblem("Zolen: the screen is " + std::to_string(sizedForWidth_) + " x " +
+                          std::to_string(sizedForHeight_) + " pixels; the saver draws on its first " +
+                          std::to_string(ScreenWidthPx) + " x " + std::to_string(ScreenHeightPx) + ".");
+  }
   // The window at (0, 0).
   window_->SetBounds(0, 0, static_cast<int32_t>(std::lround(windowWidthTwips / twipsX)),
                      static_cast<int32_t>(std::lround(windowHeightTwips / twipsY)));
@@ -140,7 +155,7 @@ void Zolen_S::StartSavingMaster() {
 
 void Zolen_S::FinishSavingMaster() {
   if (!pendingSave_.valid() || !pendingSave_.get())
-    throw platform::Failure("the temporary bitmap cannot be written");
+    throw platform::Failure("the temporary bitmap Zolen_Mas.bmp cannot be written");
 }
 
 }  // namespace saver

@@ -1,12 +1,10 @@
 // Input of the saver window and the one way the saver ends.
 #include "music/sound_02.h"
-#include "platform/files.h"
 #include "platform/text/text_functions.h"
 #include "saver/saver_running.h"
 #include "saver/zolen_s.h"
 #include "startup/command_line.h"
 #include "startup/is_win_nt.h"
-#include "startup/settings_file.h"
 #include "startup/zolen_b.h"
 
 namespace saver {
@@ -88,8 +86,8 @@ void Zolen_S::CloseSaver() {
 void Zolen_S::Form_QueryUnload() {
   // A write still under way would put the file back after its deletion.
   if (pendingSave_.valid()) pendingSave_.wait();
-  const std::u16string path = TemporaryBitmapPath();
-  if (Zolen_B::FileExists(path) != platform::kFalse) platform::DeleteFile(platform::ToFsPath(path));
+  // Only this saver's own bitmap: another saver's name is not touched.
+  if (temporaryBitmap_) temporaryBitmap_->Remove();
 }
 
 }  // namespace saver

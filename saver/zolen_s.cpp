@@ -1,7 +1,6 @@
 #include "saver/zolen_s.h"
 
 #include "music/sound_02.h"
-#include "platform/files.h"
 
 namespace saver {
 namespace {
@@ -38,8 +37,9 @@ Zolen_S::~Zolen_S() = default;
 
 platform::Handle Zolen_S::hWnd() const { return window_->hWnd(); }
 
-std::u16string Zolen_S::TemporaryBitmapPath() const {
-  return platform::JoinPath(sys_.os.TemporaryFolder(), kTemporaryBitmapName);
+const std::u16string& Zolen_S::TemporaryBitmapPath() {
+  if (!temporaryBitmap_) temporaryBitmap_.emplace(sys_.os.TemporaryFolder());
+  return temporaryBitmap_->Path();
 }
 
 void Zolen_S::Timer1_Timer() { Sound_02::MP3Loop(sys_); }

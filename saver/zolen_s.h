@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/forms.h"
 #include "platform/graphics/picture_box.h"
 #include "platform/system.h"
 #include "platform/runtime/timers.h"
+#include "saver/temporary_bitmap.h"
 
 namespace saver {
 
 inline constexpr char16_t kSaverCaption[] = u"Zolen_Main";
-inline constexpr char16_t kTemporaryBitmapName[] = u"Zolen_Mas.bmp";
 
 class Zolen_S : public platform::Form {
  public:
@@ -83,7 +84,8 @@ class Zolen_S : public platform::Form {
   // `start` by `step` while it has not passed `last`.
   enum class Edge { Left, Right, Top, Bottom };
   void Zoom(Edge anchor, int32_t start, int32_t last, int32_t step);
-  std::u16string TemporaryBitmapPath() const;
+  // The name is claimed at the first use.
+  const std::u16string& TemporaryBitmapPath();
   void SizeToScreen();
   void MeasureFalloff();
   // The temporary bitmap of Master's image, written while the exit transition
@@ -98,10 +100,12 @@ class Zolen_S : public platform::Form {
   platform::PictureBox master_;
   platform::Timer timer1_;
   platform::Timer timer2_;
+  std::optional<TemporaryBitmap> temporaryBitmap_;
   std::future<bool> pendingSave_;
   // The screen size, in pixels, the window and its surfaces were last sized for.
   int32_t sizedForWidth_ = 0;
   int32_t sizedForHeight_ = 0;
+  bool reportedOversize_ = false;
 };
 
 }  // namespace saver

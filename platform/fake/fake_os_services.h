@@ -35,6 +35,7 @@ class FakeOsServices : public OsServices {
   };
   std::vector<SpiCall> spiCalls;
   int versionCalls = 0;
+  std::vector<std::string> problems;
 
   std::u16string Command() const override { return command; }
   std::u16string AppPath() const override { return appPath; }
@@ -45,6 +46,7 @@ class FakeOsServices : public OsServices {
   int32_t VerifyScreenSavePwd(Handle hwnd) override;
   int32_t SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
                                 uint32_t winIni) override;
+  void ReportProblem(const std::string& text) override { problems.push_back(text); }
 };
 
 }  // namespace platform::fake

@@ -1,21 +1,19 @@
 #include "platform/file_update_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/posix/posix_file_descriptor.h"
+#include "platform/posix/posix_file_locks.h"
 
 namespace platform {
 namespace {
 
 // Each retry means another writer replaced the file meanwhile.
 constexpr int kAttempts = 1000;
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The file `path` names, created empty when missing; O_EXCL never creates it
 // through a symbolic link. O_NONBLOCK keeps a named pipe from blocking.
@@ -27,13 +25,6 @@ FileDescriptor OpenOrCreate(const std::filesystem::path& path, bool& created) {
   FileDescriptor made(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
   created = made.valid();
   return made;
-}
-
-bool LockExclusive(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 }  // namespace

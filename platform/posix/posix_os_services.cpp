@@ -42,7 +42,7 @@ const FileFolders& PosixOsServices::Folders() const {
       const char* value = std::getenv(name);
       return value ? std::optional<std::string>(value) : std::nullopt;
     });
-  return *folders_;
+  return folders_->folders;
 }
 
 std::u16string PosixOsServices::SettingsFolder() const {
@@ -107,5 +107,7 @@ int32_t PosixOsServices::SystemParametersInfoA(uint32_t action, int32_t param, v
       return 0;
   }
 }
+
+void PosixOsServices::ReportProblem(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 }  // namespace platform::posix

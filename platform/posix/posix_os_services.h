@@ -26,6 +26,7 @@ class PosixOsServices : public OsServices {
   int32_t VerifyScreenSavePwd(Handle hwnd) override;
   int32_t SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
                                 uint32_t winIni) override;
+  void ReportProblem(const std::string& text) override;
 
  private:
   const FileFolders& Folders() const;
@@ -35,7 +36,7 @@ class PosixOsServices : public OsServices {
   std::filesystem::path programFolder_;
   std::u16string appPath_;
   // Chosen at the first use, once for the run.
-  mutable std::optional<FileFolders> folders_;
+  mutable std::optional<ChosenFolders> folders_;
   // The flags the program sets; this platform has no system-wide ones.
   int32_t screenSaveActive_ = 1;
   int32_t screenSaverRunning_ = 0;

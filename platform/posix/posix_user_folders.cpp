@@ -1,9 +1,13 @@
 #include "platform/posix/posix_user_folders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "platform/files.h"
 
 namespace platform {
 namespace {
@@ -13,6 +17,10 @@ constexpr mode_t kPrivate = 0700;
 bool Writable(const std::filesystem::path& folder) {
   return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
+
+bool OwnedByUser(const struct stat& info) { return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid(); }
+
+bool ClosedToOthers(const struct stat& info) { return OwnedByUser(info) && (info.st_mode & 022) == 0; }
 
 // An absolute path from `name`, or `fallback` below $HOME; XDG ignores
 // relative values.
@@ -26,50 +34,73 @@ std::optional<std::filesystem::path> BaseFolder(const Environment& env, const ch
   return std::filesystem::path(*home) / belowHome;
 }
 
-// `base`/zolen, made if missing (with `base` itself, private as XDG asks);
-// nullopt when it cannot be made or written.
-std::optional<std::filesystem::path> OwnFolder(const std::filesystem::path& base) {
+bool Unnamable(const std::filesystem::path& folder) { return !FromFsPathExact(folder); }
+
+// `base` itself, made if missing, private as XDG asks.
+bool MakeBase(const std::filesystem::path& base) {
   std::error_code error;
-  if (!std::filesystem::exists(base, error)) {
-    std::filesystem::create_directories(base, error);
-    if (error) return std::nullopt;
-    ::chmod(base.c_str(), kPrivate);
-  }
+  if (std::filesystem::exists(base, error)) return true;
+  std::filesystem::create_directories(base, error);
+  if (error) return false;
+  ::chmod(base.c_str(), kPrivate);
+  return true;
+}
+
+// `base`/zolen for the settings, made if missing; both must be the user's.
+std::optional<std::filesystem::path> SettingsFolder(const std::filesystem::path& base) {
   const std::filesystem::path folder = base / kUserFolderName;
+  if (Unnamable(folder)) return folder;
+  if (!MakeBase(base)) return std::nullopt;
   if (::mkdir(folder.c_str(), kPrivate) != 0 && errno != EEXIST) return std::nullopt;
+  struct stat made {};
+  struct stat above {};
+  if (::stat(base.c_str(), &above) != 0 || !OwnedByUser(above) || ::stat(folder.c_str(), &made) != 0 ||
+      !OwnedByUser(made))
+    return std::nullopt;
   return Writable(folder) ? std::optional(folder) : std::nullopt;
 }
 
-// As OwnFolder, and only a real folder of this user that nobody else can enter:
-// the bitmap written there every few seconds is nobody else's to read or swap.
-std::optional<std::filesystem::path> PrivateFolder(const std::filesystem::path& base) {
-  std::optional<std::filesystem::path> folder = OwnFolder(base);
-  if (!folder) return std::nullopt;
+// `base`/zolen for the bitmap, held open: both folders are the user's and
+// nobody else may change them, checked on what was opened. A zolen/ of the
+// user's own that others may read is closed first.
+std::optional<std::filesystem::path> PrivateFolder(const std::filesystem::path& base, FileDescriptor& held) {
+  const std::filesystem::path folder = base / kUserFolderName;
+  if (Unnamable(folder)) return folder;
+  if (!MakeBase(base)) return std::nullopt;
+  const FileDescriptor above(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat info {};
-  if (::lstat(folder->c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-    return std::nullopt;
-  if ((info.st_mode & 077) != 0 && ::chmod(folder->c_str(), kPrivate) != 0) return std::nullopt;
-  return folder;
+  if (!above.valid() || ::fstat(above.get(), &info) != 0 || !ClosedToOthers(info)) return std::nullopt;
+  if (::mkdirat(above.get(), kUserFolderName, kPrivate) != 0 && errno != EEXIST) return std::nullopt;
+  FileDescriptor opened(::openat(above.get(), kUserFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.valid() || ::fstat(opened.get(), &info) != 0 || !OwnedByUser(info)) return std::nullopt;
+  if ((info.st_mode & 077) != 0 && ::fchmod(opened.get(), kPrivate) != 0) return std::nullopt;
+  if (::faccessat(opened.get(), ".", W_OK | X_OK, 0) != 0) return std::nullopt;
+  // The trailing "." is the folder itself, not the link that names it.
+  std::filesystem::path named = "/proc/self/fd/" + std::to_string(opened.get()) + "/.";
+  held = std::move(opened);
+  return named;
 }
 
 }  // namespace
 
-FileFolders ChooseFileFolders(const std::filesystem::path& programFolder,
-                              const Environment& env) {
-  return ChooseFileFolders(
+ChosenFolders ChooseFileFolders(const std::filesystem::path& programFolder, const Environment& env) {
+  ChosenFolders chosen;
+  chosen.folders = ChooseFileFolders(
       programFolder,
       UserFolderRules{
           Writable,
           [&env]() -> std::optional<std::filesystem::path> {
-            if (auto base = BaseFolder(env, "XDG_CONFIG_HOME", ".config")) return OwnFolder(*base);
+            if (auto base = BaseFolder(env, "XDG_CONFIG_HOME", ".config")) return SettingsFolder(*base);
             return std::nullopt;
           },
-          [&env]() -> std::optional<std::filesystem::path> {
+          [&env, &chosen]() -> std::optional<std::filesystem::path> {
             if (auto runtime = BaseFolder(env, "XDG_RUNTIME_DIR", nullptr))
-              if (auto folder = PrivateFolder(*runtime)) return folder;
-            if (auto cache = BaseFolder(env, "XDG_CACHE_HOME", ".cache")) return PrivateFolder(*cache);
+              if (auto folder = PrivateFolder(*runtime, chosen.heldTemporary)) return folder;
+            if (auto cache = BaseFolder(env, "XDG_CACHE_HOME", ".cache"))
+              return PrivateFolder(*cache, chosen.heldTemporary);
             return std::nullopt;
           }});
+  return chosen;
 }
 
 }  // namespace platform

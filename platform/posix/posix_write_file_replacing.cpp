@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/posix/posix_file_descriptor.h"
+#include "platform/posix/posix_file_locks.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -27,10 +28,6 @@ struct Place {
   FileDescriptor folder{-1};
   std::string name;
 };
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 FileDescriptor OpenFolder(const std::filesystem::path& folder) {
   return FileDescriptor(
@@ -120,7 +117,8 @@ void RemoveAbandonedTemps(const Place& place) {
 }
 
 // Creates a new temporary file beside the replaced one and locks it; an
-// invalid descriptor on failure.
+// invalid descriptor on failure. Where the file system offers no locks, the
+// file goes on unlocked: a cleaner cannot lock it either, so it leaves it alone.
 FileDescriptor CreateLockedTemp(const Place& place, std::string& temp) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temp = TempName(place.name);
@@ -130,16 +128,32 @@ FileDescriptor CreateLockedTemp(const Place& place, std::string& temp) {
       if (errno == EEXIST) continue;
       return fd;
     }
+    if (!LockExclusive(fd.get())) return fd;
     // Until the lock is held, a cleaner may take the file for abandoned; it is
-    // ours only when the name still leads to it once locked.
+    // ours only when the name still leads to it once locked. Otherwise the
+    // cleaner has removed it already.
     struct stat opened {};
     struct stat named {};
-    if (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &opened) == 0 &&
+    if (::fstat(fd.get(), &opened) == 0 &&
         ::fstatat(place.folder.get(), temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(opened, named))
       return fd;
   }
   return FileDescriptor(-1);
+}
+
+// A file system without modes (FAT, some FUSE and network ones) refuses any
+// change of them; the new file then simply has the modes all its files have.
+bool CopyModes(int fd, mode_t mode) {
+  return ::fchmod(fd, mode) == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP;
+}
+
+// A file without write permission is not replaced, as Windows refuses to write
+// a read-only file: no write bit at all (which holds for root too), or none
+// for this user.
+bool ReadOnly(const Place& place, const struct stat& file) {
+  return (file.st_mode & 0222) == 0 ||
+         (::faccessat(place.folder.get(), place.name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT);
 }
 
 // Puts the new file in place of the old one. A transient file trades places
@@ -187,6 +201,11 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
   if (!place) return false;
   const int folder = place->folder.get();
 
+  struct stat old {};
+  const bool replacesRegularFile =
+      ::fstatat(folder, place->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  if (replacesRegularFile && ReadOnly(*place, old)) return false;
+
   RemoveAbandonedTemps(*place);
   std::string temp;
   FileDescriptor fd = CreateLockedTemp(*place, temp);
@@ -194,11 +213,8 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
   // The lock lives as long as this second descriptor, past the close below.
   const FileDescriptor lock(::dup(fd.get()));
 
-  struct stat old {};
   bool ok = lock.valid();
-  const bool replacesRegularFile =
-      ::fstatat(folder, place->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-  if (replacesRegularFile) ok = ok && ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+  if (replacesRegularFile) ok = ok && CopyModes(fd.get(), old.st_mode & 07777);
   const bool durable = durability == Durability::Durable;
   ok = ok && write([&](std::string_view piece) { return WriteAll(fd.get(), piece); }) &&
        (!durable || ::fsync(fd.get()) == 0);

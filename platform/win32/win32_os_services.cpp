@@ -1,5 +1,7 @@
 #include "platform/win32/win32_os_services.h"
 
+#include <cstdio>
+
 #include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "platform/win32/os/win32_user_folders.h"
@@ -69,6 +71,14 @@ int32_t Win32OsServices::VerifyScreenSavePwd(Handle) { return 1; }
 int32_t Win32OsServices::SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
                                                uint32_t winIni) {
   return ::SystemParametersInfoW(action, static_cast<UINT>(param), pv, winIni) ? 1 : 0;
+}
+
+// The saver covers the screen: no message box, only the console and a debugger.
+void Win32OsServices::ReportProblem(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  const std::u16string wide = FromUtf8(text + "\n");
+  OutputDebugStringW(std::wstring(wide.begin(), wide.end()).c_str());
 }
 
 }  // namespace platform::win32

@@ -24,6 +24,7 @@ class Win32OsServices : public OsServices {
   int32_t VerifyScreenSavePwd(Handle hwnd) override;
   int32_t SystemParametersInfoA(uint32_t action, int32_t param, void* pv,
                                 uint32_t winIni) override;
+  void ReportProblem(const std::string& text) override;
 
  private:
   const FileFolders& Folders() const;

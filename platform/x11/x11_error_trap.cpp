@@ -8,9 +8,15 @@ namespace platform::x11 {
 namespace {
 
 ErrorTrap* innermost = nullptr;
+std::function<void()> connectionLostHandler;
+bool lost = false;
 
-int ConnectionLost(Display*) {
+// Xlib ends the program if this returns; it never does.
+int LoseConnection(Display*) {
+  if (lost) std::_Exit(1);  // a request sent during the ending itself
+  lost = true;
   std::fputs("Zolen: the X server went away; ending.\n", stderr);
+  if (connectionLostHandler) connectionLostHandler();
   std::_Exit(1);
 }
 
@@ -28,8 +34,12 @@ int RecordError(Display*, XErrorEvent* error) {
 
 void InstallErrorHandlers() {
   XSetErrorHandler(RecordError);
-  XSetIOErrorHandler(ConnectionLost);
+  XSetIOErrorHandler(LoseConnection);
 }
+
+void OnConnectionLost(std::function<void()> handler) { connectionLostHandler = std::move(handler); }
+
+bool ConnectionLost() { return lost; }
 
 ErrorTrap::ErrorTrap(Display* display)
     : display_(display), outer_(innermost), firstSerial_(NextRequest(display)) {

@@ -76,9 +76,11 @@ X11Windowing::X11Windowing(Connection connection)
     XRRSelectInput(connection_.display, connection_.root, RRScreenChangeNotifyMask);
   // The toolkit's own loops (a modal dialog) wait for the signals too.
   if (endSignals_.fd() >= 0) Fl::add_fd(endSignals_.fd(), FL_READ, EndSignalReadable, this);
+  OnConnectionLost([this] { ServerGone(); });
 }
 
 X11Windowing::~X11Windowing() {
+  OnConnectionLost(nullptr);
   if (claimWindow_) XDestroyWindow(connection_.display, claimWindow_);
   if (endSignals_.fd() >= 0) Fl::remove_fd(endSignals_.fd());
   Fl::remove_system_handler(ToolkitEvent);
@@ -291,7 +293,7 @@ int32_t X11Windowing::SetForegroundWindow(Handle hwnd) {
 int32_t X11Windowing::ShowCursor(int32_t show) {
   const bool wasHidden = CursorHidden();
   cursorCount_ += show != 0 ? 1 : -1;
-  if (CursorHidden() != wasHidden) {
+  if (CursorHidden() != wasHidden && !ConnectionLost()) {
     for (auto& [id, window] : windows_) window->ApplyCursor(CursorHidden());
     XFlush(connection_.display);
   }
@@ -428,17 +430,21 @@ int X11Windowing::ToolkitEvent(void* event, void* self) {
   return 1;
 }
 
+std::vector<Window> X11Windowing::OpenWindows() const {
+  std::vector<Window> open;
+  for (const auto& [id, w] : windows_)
+    if (w->alive()) open.push_back(id);
+  return open;
+}
+
 void X11Windowing::EndSignalReadable(int, void* self) {
   static_cast<X11Windowing*>(self)->ServeEndSignals();
 }
 
 void X11Windowing::ServeEndSignals() {
   if (!endSignals_.Take()) return;
-  std::vector<Window> open;
-  for (auto& [id, w] : windows_)
-    if (w->alive()) open.push_back(id);
   // A handler may end the program or destroy windows: each is looked up afresh.
-  for (Window id : open)
+  for (Window id : OpenWindows())
     if (X11SurfaceWindow* w = Own(id); w && w->RequestClose()) return;
   EndProgram();
 }
@@ -472,7 +478,17 @@ void X11Windowing::WaitEvents(int32_t maxMs) {
   DoEvents();
 }
 
+// The windows went with the server: each ends as when it is destroyed from
+// outside (the saver stops its music and deletes its bitmap), and ends the
+// program; EndProgram then gives the status of a lost connection.
+void X11Windowing::ServerGone() {
+  for (Window id : OpenWindows())
+    if (X11SurfaceWindow* w = Own(id)) w->Gone();
+  EndProgram();
+}
+
 void X11Windowing::EndProgram() {
+  if (ConnectionLost()) std::_Exit(1);
   for (auto& [id, window] : windows_) {
     window->ReleaseGrabs();
     window->ApplyCursor(false);

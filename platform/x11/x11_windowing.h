@@ -77,6 +77,9 @@ class X11Windowing : public Windowing {
   // A signal asked the program to end: the windows that can close are asked
   // to; without one the program ends at once.
   void ServeEndSignals();
+  std::vector<Window> OpenWindows() const;
+  // The connection to the server is lost.
+  void ServerGone();
   static int ToolkitEvent(void* event, void* self);
   static Bool IsOurs(Display* display, XEvent* event, XPointer self);
   static void EndSignalReadable(int fd, void* self);

@@ -185,6 +185,7 @@ class ProgramFolderFaults(unittest.TestCase):
             run_cycles(folder, saver, 3)
             fault(point, folder)
             assert_stalled(self, x, saver, folder)
+            self.assertEqual(x.log("zolen").count("the saver stays on its last frame"), 1, x.log("zolen"))
             end_with_key(self, x, saver)
             self.assertEqual((folder / harness.SETTINGS_NAME).read_bytes(), settings, "Zolen.ini changed")
             if key_removes_bitmap:

@@ -269,8 +269,41 @@ TEST_F(SaverWindowTest, AFolderThatCannotBeWrittenStallsOnTheDesktopAndAKeyStill
   p.os.appPath = u"/nonexistent/zolen";
   Load(u"/s");  // returns: the cycle failed
   EXPECT_EQ(Screen().pixels(), p.ui.desktop.pixels());
+  EXPECT_EQ(p.os.problems, (std::vector<std::string>{
+                               "Zolen: the saver stays on its last frame: the temporary bitmap "
+                               "Zolen_Mas.bmp cannot be written."}));
   p.ui.QueueKey('Q');
   EXPECT_THROW(p.ui.WaitEvents(1000), ProgramEnded);
+  EXPECT_EQ(p.os.problems.size(), 1u) << "said once";
+}
+
+TEST_F(SaverWindowTest, AScreenTooWideForItsFieldIsDrawnOnAsFarAsTheFieldHolds) {
+  struct Case {
+    int32_t width, height;
+    int16_t fieldWidth, fieldHeight;
+  };
+  const Case cases[] = {{40000, 8, 32767, 8}, {8, 32768, 8, 32767}, {32767, 4, 32767, 4}};
+  for (const Case& c : cases) {
+    TestProgram q;
+    q.ui.screenWidth = c.width;
+    q.ui.screenHeight = c.height;
+    q.ui.desktop.resize(c.width, c.height, kDesktopColour);
+    Zolen_B::Density = 6;
+    q.os.command = u"/s";
+    saver::Zolen_S s(q.sys);
+    q.ui.onDoEvents = [&] {
+      if (q.ui.doEventsCount == 2) throw StopHere{};
+    };
+    EXPECT_THROW(s.Form_Load(), StopHere) << "the cycle runs";
+    EXPECT_EQ(s.ScreenWidthPx, c.fieldWidth);
+    EXPECT_EQ(s.ScreenHeightPx, c.fieldHeight);
+    EXPECT_EQ(s.Master().Width(), c.fieldWidth);
+    EXPECT_EQ(q.ui.LastWindow()->Bounds(), (platform::Rect{0, 0, c.width, c.height})) << "the window covers it all";
+    EXPECT_TRUE(std::filesystem::exists(q.Folder() / "Zolen_Mas.bmp"));
+    const bool fits = c.width == c.fieldWidth && c.height == c.fieldHeight;
+    EXPECT_EQ(q.os.problems.size(), fits ? 0u : 1u);
+    s.Form_QueryUnload();
+  }
 }
 
 TEST_F(SaverWindowTest, AKeyEndsOnTheNTFamily) {

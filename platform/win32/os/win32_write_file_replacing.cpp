@@ -117,6 +117,13 @@ bool PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& 
   }
 }
 
+// Windows' own profile functions refuse to write a read-only file; so does this.
+bool ReadOnly(const std::filesystem::path& target) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 }  // namespace
 
 // The name itself is replaced whatever the link rule: a link is never written
@@ -125,6 +132,7 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
                         Durability durability, LinkRule) {
   if (path.empty() || !path.has_filename()) return false;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  if (ReadOnly(path)) return false;
 
   RemoveAbandonedTemps(folder, path);
   const bool durable = durability == Durability::Durable;

@@ -446,6 +446,23 @@ class WineSettingsDialogTest(WineDialogCase):
         self.assertEqual(x.wait_exit(proc, 20), 0)
         self.assertEqual((folder / harness.SETTINGS_NAME).read_bytes(), before)
 
+    def test_a_read_only_settings_file_is_not_replaced_and_the_dialog_says_so(self):
+        x = self.x
+        proc, folder, window, origin = self.open_dialog([1, 4, "", 6])
+        self.dialog_width = x.window_info(window)["width"]
+        settings = folder / harness.SETTINGS_NAME
+        before = settings.read_bytes()
+        settings.chmod(0o444)  # Wine gives a file nobody may write the read-only attribute
+        self.click(origin, dialog.ARROW_UP)
+        self.click(origin, dialog.SAVE)
+        self.wait_message("the message that the read-only file cannot be saved")
+        self.assertIsNone(proc.poll())
+        x.xdotool("key", "Return")
+        self.assertEqual(x.wait_exit(proc, 20), 0)
+        self.assertEqual(settings.read_bytes(), before)
+        self.assertEqual(settings.stat().st_mode & 0o777, 0o444)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted([harness.BINARY_NAME, harness.SETTINGS_NAME]))
+
     def test_a_second_start_ends_at_once_while_the_dialog_is_open(self):
         x = self.x
         proc, folder, window, origin = self.open_dialog([0, 0, "", 6])

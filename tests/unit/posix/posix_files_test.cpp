@@ -463,6 +463,31 @@ TEST(WriteFileReplacing, FailsInAReadOnlyFolderAndKeepsTheOldFile) {
   EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
 }
 
+TEST(WriteFileReplacing, RefusesAReadOnlyFileAndKeepsIt) {
+  struct Case {
+    fs::perms mode;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},  // 0444
+      {fs::perms::none, false},
+      {fs::perms::owner_read | fs::perms::owner_write, true},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    WriteBytes(dir / "Zolen.ini", "old");
+    fs::permissions(dir / "Zolen.ini", c.mode);
+    for (const Durability durability : {Durability::Durable, Durability::Transient}) {
+      EXPECT_EQ(WriteFileReplacing(dir / "Zolen.ini", "new", durability), c.replaced);
+      fs::permissions(dir / "Zolen.ini", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+      EXPECT_EQ(ReadBytes(dir / "Zolen.ini"), c.replaced ? "new" : "old");
+      fs::permissions(dir / "Zolen.ini", c.mode);
+      EXPECT_EQ(fs::status(dir / "Zolen.ini").permissions(), c.mode);
+      EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
+    }
+  }
+}
+
 TEST(DeleteFile, RemovesFilesOnly) {
   TempFolder dir;
   WriteBytes(dir / "Zolen_Mas.bmp", "BM");

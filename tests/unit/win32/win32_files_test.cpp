@@ -94,6 +94,16 @@ TEST(Win32Files, AReaderOfTheOldFileOnlyHoldsTheReplacementUp) {
   EXPECT_EQ(ReadBytes(dir / "Zolen_Mas.bmp"), "new");
 }
 
+TEST(Win32Files, AReadOnlyFileIsNotReplaced) {
+  TempFolder dir;
+  WriteBytes(dir / "Zolen.ini", "old");
+  ASSERT_TRUE(SetFileAttributesW((dir / "Zolen.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WriteFileReplacing(dir / "Zolen.ini", "new"));
+  EXPECT_EQ(ReadBytes(dir / "Zolen.ini"), "old");
+  EXPECT_EQ(dir.Listing(), "Zolen.ini\n");
+  SetFileAttributesW((dir / "Zolen.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(Win32CommandLine, IsWhatFollowsTheProgramsName) {
   struct Case {
     std::u16string line, arguments;
