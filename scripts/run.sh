@@ -3,6 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-mkdir -p "$root/build"
 "$root/scripts/build.sh" release
 exec "$root/build/release/app/Zolen.scr" "${@:-/s}"

@@ -6,7 +6,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-mkdir -p "$root/build"
 jobs=${ZOLEN_JOBS:-$(nproc)}
 "$root/scripts/build.sh" release
 # The sanitizer build is the optimised build with debug information (-O2 -g),

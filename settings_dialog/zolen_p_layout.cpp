@@ -68,6 +68,10 @@ void Zolen_P::PlaceControls() {
   Img_Opt_on.SetPicture(skin_.radioSet);
   Place(Img_Opt_off, {2160, 4680, 195, 195}, ui);
   Img_Opt_off.SetPicture(skin_.radioClear);
+  // The templates only lend their pictures: a window sized larger than the
+  // panel shows the form's face below it, not them.
+  for (platform::ImageControl* image : {&Img_HH, &Img_Off, &Img_On, &Img_Opt_on, &Img_Opt_off})
+    image->visible = false;
 
   // Inside the panel.
   Place(lbl[0], {180, 180, 5895, 2115}, ui);

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <chrono>
@@ -92,9 +93,10 @@ constexpr int kFrameAnswerMs = 500;
 constexpr int kMapWaitMs = 2000;
 
 // A dialog without a maximize box; set while the window is withdrawn, so the
-// window manager reads it when the window is mapped. It stays an ordinary
-// top-level window, so that it has a task-bar entry to come back from when
-// minimized.
+// window manager reads it when the window is mapped. Its type is a dialog, so
+// that tiling window managers float it at its own size rather than tile it;
+// having no owner window, it keeps a task-bar entry to come back from when
+// minimized. Its frame stays sizable.
 void SetWindowManagerHints(Window window) {
   // Motif hints: functions and decorations of a sizable window with a
   // minimize box and a close box.
@@ -106,6 +108,11 @@ void SetWindowManagerHints(Window window) {
   Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(fl_display, window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(hints), 5);
+  // The preferred type first, then the one for managers that do not know it.
+  Atom types[2] = {XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False),
+                   XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
+  XChangeProperty(fl_display, window, XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(types), 2);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ class X11DialogToolkit : public DialogToolkit {
     const std::string folder =
         record.lpstrInitialDir ? ToUtf8(FromAnsi(UpToNul(*record.lpstrInitialDir))) : std::string();
     const size_t filter = record.nFilterIndex > 0 ? record.nFilterIndex - 1 : 0;
-    const std::optional<std::string> chosen = ChooseFile(title, ReadOpenFileFilters(record), filter, folder);
+    const std::optional<std::string> chosen =
+        ChooseFile(title, ReadOpenFileFilters(record), filter, folder, ui_.TwipsPerPixelY());
     if (!chosen) return 0;
     const OpenFileOutcome outcome = CompleteOpenFileName(record, FromUtf8(*chosen));
     extendedError_ = outcome.extendedError;

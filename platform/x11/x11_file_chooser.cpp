@@ -4,6 +4,8 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/filename.H>
 #include <FL/fl_ask.H>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 
 #include "platform/text/ansi_text.h"
+#include "platform/x11/x11_widget_scale.h"
 
 namespace platform::x11 {
 
@@ -107,6 +110,46 @@ struct FilterChoice {
   }
 };
 
+// The name field takes a name as it is typed. The chooser's own handler
+// completes names and changes folders at every '/' as the text changes,
+// which scrambles a path typed faster than it follows; here the text is left
+// alone, and Enter opens the folder it names or takes the file.
+struct TypedName {
+  Fl_File_Chooser* chooser = nullptr;
+  Fl_File_Input* field = nullptr;
+  Fl_Return_Button* ok = nullptr;
+
+  // A relative name lies in the folder shown.
+  std::string Path() const {
+    const std::string text = field->value();
+    if (text.empty() || text[0] == '/') return text;
+    const std::string folder = chooser->directory() ? chooser->directory() : "";
+    return folder.empty() || folder.back() == '/' ? folder + text : folder + "/" + text;
+  }
+
+  static void Changed(Fl_Widget*, void* self) { static_cast<TypedName*>(self)->Handle(); }
+
+  void Handle() {
+    const std::string path = Path();
+    const bool enter = Fl::event() == FL_KEYBOARD &&
+                       (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+    // A click on a folder of the path bar above the text opens that folder too.
+    const bool click = Fl::event() == FL_RELEASE;
+    if ((enter || click) && IsFolder(path)) {
+      chooser->directory(path.c_str());  // lists it and puts it into the field
+      return;
+    }
+    if (enter && !path.empty()) {
+      field->value(path.c_str());
+      chooser->hide();
+      return;
+    }
+    if (ok) {
+      if (!path.empty() && !IsFolder(path)) ok->activate(); else ok->deactivate();
+    }
+  }
+};
+
 }  // namespace
 
 std::string AnyCasePattern(const std::vector<std::u16string>& patterns) {
@@ -134,7 +177,7 @@ std::string AnyCasePattern(const std::vector<std::u16string>& patterns) {
 }
 
 std::optional<std::string> ChooseFile(const std::string& title, const std::vector<OpenFileFilter>& filters,
-                                      size_t filterIndex, const std::string& folder) {
+                                      size_t filterIndex, const std::string& folder, float twipsPerPixel) {
   UseJapaneseLabels();
   // CREATE: a typed name is taken whether or not the file exists.
   Fl_File_Chooser chooser(StartFolder(folder).c_str(), "*", Fl_File_Chooser::SINGLE | Fl_File_Chooser::CREATE,
@@ -158,11 +201,18 @@ std::optional<std::string> ChooseFile(const std::string& title, const std::vecto
     show->value(static_cast<int>(index));
     choice.Apply(index);
   }
+  TypedName typed{&chooser, window ? FindWidget<Fl_File_Input>(*window) : nullptr,
+                  window ? FindWidget<Fl_Return_Button>(*window) : nullptr};
+  if (typed.field) typed.field->callback(TypedName::Changed, &typed);
+  if (window) ScaleWidgets(*window, twipsPerPixel);
   chooser.show();
   while (chooser.shown()) Fl::wait();
   const char* chosen = chooser.value();
-  if (!chosen || !*chosen || IsFolder(chosen)) return std::nullopt;
-  return std::string(chosen);
+  if (!chosen || !*chosen) return std::nullopt;
+  // Taken with 開く, a relative name is still as typed.
+  const std::string path = typed.field ? typed.Path() : std::string(chosen);
+  if (IsFolder(path)) return std::nullopt;
+  return path;
 }
 
 }  // namespace platform::x11

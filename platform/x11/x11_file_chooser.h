@@ -15,9 +15,11 @@ namespace platform::x11 {
 std::string AnyCasePattern(const std::vector<std::u16string>& patterns);
 
 // Shows the chooser modally in `folder` (when it is a folder; else the user's
-// music folder, else the home folder) with the filter `filterIndex` chosen.
-// The path the user picked or typed (UTF-8); none when cancelled.
+// music folder, else the home folder) with the filter `filterIndex` chosen,
+// as large as the screen's resolution makes the dialog. The path the user
+// picked or typed (UTF-8; a typed relative name in the folder shown); none
+// when cancelled.
 std::optional<std::string> ChooseFile(const std::string& title, const std::vector<OpenFileFilter>& filters,
-                                      size_t filterIndex, const std::string& folder);
+                                      size_t filterIndex, const std::string& folder, float twipsPerPixel);
 
 }  // namespace platform::x11

@@ -21,8 +21,10 @@ EXPECTED_FILES = [
     "./usr/bin/Zolen.scr",
     "./usr/share/applications/zolen.desktop",
     "./usr/share/icons/hicolor/scalable/apps/zolen.svg",
-    "./usr/share/man/man1/Zolen.scr.1",
-    "./usr/share/xscreensaver/config/Zolen.scr.xml",
+    "./usr/share/man/man1/Zolen.scr.1.gz",
+    "./usr/share/doc/zolen/copyright",
+    "./usr/share/doc/zolen/changelog.gz",
+    "./usr/share/xscreensaver/config/zolen.scr.xml",
 ]
 
 
@@ -53,9 +55,18 @@ class Package(unittest.TestCase):
     def dpkg_deb(self, *args):
         return subprocess.run(["dpkg-deb", *args], capture_output=True, check=True, timeout=60).stdout.decode()
 
-    def test_the_readme_installs_the_package_that_is_built(self):
+    def test_the_readme_manual_page_and_changelog_name_the_version_that_is_built(self):
+        version = self.dpkg_deb("-f", self.deb, "Version").strip()
         readme = (Path(__file__).resolve().parents[2] / "README.md").read_text()
         self.assertIn(f"sudo apt-get install ./build/release/{self.deb.name}", readme)
+        self.assertIn(f"_{version}_", self.deb.name)
+        root = self.x.tmp / "root"
+        self.dpkg_deb("-x", self.deb, root)
+        page, changelog = (subprocess.run(["gzip", "-dc", str(root / name)], capture_output=True, check=True)
+                           .stdout.decode() for name in ("usr/share/man/man1/Zolen.scr.1.gz",
+                                                         "usr/share/doc/zolen/changelog.gz"))
+        self.assertIn(f'"Zolen {version}"', page.splitlines()[0])
+        self.assertTrue(changelog.startswith(f"zolen ({version})"), changelog.splitlines()[0])
 
     def test_the_package_declares_its_dependencies_and_holds_its_files(self):
         depends = self.dpkg_deb("-f", self.deb, "Depends")
@@ -69,6 +80,21 @@ class Package(unittest.TestCase):
         desktop = (root / "usr/share/applications/zolen.desktop").read_text(encoding="utf-8")
         self.assertIn("Name=Zolenの設定\n", desktop)
         self.assertIn("Exec=Zolen.scr /c\n", desktop)
+
+    def test_lintian_finds_no_error_or_warning_and_the_manual_page_is_compressed_reproducibly(self):
+        done = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", str(self.deb)],
+                              capture_output=True, timeout=240)
+        self.assertEqual(done.returncode, 0, done.stdout.decode() + done.stderr.decode())
+        root = self.x.tmp / "root"
+        self.dpkg_deb("-x", self.deb, root)
+        for name in ("usr/share/man/man1/Zolen.scr.1.gz", "usr/share/doc/zolen/changelog.gz"):
+            header = (root / name).read_bytes()[:10]
+            flags, mtime, extra = header[3], int.from_bytes(header[4:8], "little"), header[8]
+            # No file name, no time stamp, best compression (gzip -9n).
+            self.assertEqual((flags & 0x08, mtime, extra), (0, 0, 2), name)
+        page = subprocess.run(["gzip", "-dc", str(root / "usr/share/man/man1/Zolen.scr.1.gz")],
+                              capture_output=True, check=True).stdout
+        self.assertTrue(page.startswith(b".TH ZOLEN.SCR 1"))
 
     def test_run_from_a_read_only_folder_it_saves_into_the_users_folders_and_cycles(self):
         root = self.x.tmp / "root"

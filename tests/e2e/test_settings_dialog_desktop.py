@@ -1,13 +1,17 @@
 """The settings dialog on a desktop with a window manager (Debian's openbox):
 the hand pointer follows the mouse, the combo box keeps its text in view, the
 music-file chooser, the opening and closing animation, the frame, the focus, a
-second start bringing the dialog back, and the dialog at a high resolution.
+second start bringing the dialog back, and the dialog at a high resolution;
+and under a tiling window manager (i3), which floats it.
 
-Screenshots are kept as <ZOLEN_BUILD_DIR>/artifacts/settings_dialog_96dpi.png
-and settings_dialog_192dpi.png.
+Screenshots are kept in <ZOLEN_BUILD_DIR>/artifacts/: settings_dialog_96dpi.png,
+settings_dialog_192dpi.png, settings_dialog_resized.png (900 x 600).
 """
 
+import json
 import os
+import re
+import shutil
 import subprocess
 import time
 import unittest
@@ -18,6 +22,7 @@ import test_settings_dialog as dialog
 import xprobe
 
 SCREEN = (800, 600)
+FORM_FACE = (212, 208, 200)
 HAND = ((32, 32), (12, 1))  # size and hot spot of the dialog's hand at 96 dpi
 
 # Centres of controls in client coordinates at 96 dpi (the panel's border is 2 pixels).
@@ -194,17 +199,46 @@ class DesktopDialogTest(unittest.TestCase):
             self.assertEqual(bars[1][0], caption(frame))
             self.assertEqual(bars[1][-1], (100, 50, 101, 51))
 
-    def test_the_frame_is_sizable_and_the_panel_keeps_its_size(self):
-        with harness.XSession(*SCREEN, window_manager=True) as x:
+    def test_the_frame_is_sizable_and_outside_the_panel_only_the_forms_face_shows(self):
+        with harness.XSession(1200, 800, window_manager=True) as x:
             proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
             before = self.client_shot(x, window)
-            x.xdotool("windowsize", window, 500, 330)
-            harness.wait_until(lambda: x.window_info(window)["width"] == 500, 5, "the larger window")
+            x.xdotool("windowsize", window, 900, 600)
+            harness.wait_until(lambda: (x.window_info(window)["width"], x.window_info(window)["height"]) == (900, 600),
+                               5, "the larger window")
             time.sleep(0.3)
             after = self.client_shot(x, window)
+            save_artifact(x, after, "settings_dialog_resized.png")
             self.assertEqual(after.region(0, 0, *dialog.CLIENT), before)
-            # Beyond the panel: the form's own face.
-            self.assertTrue(after.region(dialog.CLIENT[0] + 5, 5, 60, 60).is_uniform((212, 208, 200)))
+            # Right of the panel and below it (where the picture templates lie): the form's own face.
+            width, height = dialog.CLIENT
+            self.assertTrue(after.region(width, 0, 900 - width, 600).is_uniform(FORM_FACE))
+            self.assertTrue(after.region(0, height, width, 600 - height).is_uniform(FORM_FACE))
+            self.move(x, window, dialog.CANCEL)
+            x.xdotool("click", "1")
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+
+    def test_a_tiling_window_manager_floats_the_dialog_at_its_size_and_it_stays_sizable(self):
+        if not shutil.which("i3"):
+            raise unittest.SkipTest("i3 is not installed")
+        with harness.XSession(1200, 800) as x:
+            home = x.tmp / "i3-home"
+            home.mkdir()
+            config = x.tmp / "i3.config"
+            config.write_text("font pango:monospace 8\n")
+            x.spawn(["i3", "-c", config], "i3", env=dict(x.env, HOME=str(home), XDG_CONFIG_HOME=str(home)))
+            harness.wait_until(lambda: "window id" in x.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                            check=False), 20, "i3 to start", 0.1)
+            # A terminal-like window takes the whole workspace, so a tiled dialog would share it.
+            x.spawn(["xclock", "-title", "tiled"], "tiled")
+            harness.wait_until(lambda: x.viewable_windows("tiled"), 10, "the tiled window")
+            proc, folder, window = self.open_dialog(x, [0, 0, "", 6])
+            info = x.window_info(window)
+            self.assertEqual((info["width"], info["height"]), dialog.CLIENT)
+            self.assertIn(window, floating_windows(json.loads(x.run(["i3-msg", "-t", "get_tree"]))))
+            self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", x.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"]))
+            x.xdotool("windowsize", window, 600, 400)
+            harness.wait_until(lambda: x.window_info(window)["width"] == 600, 5, "the larger window")
             self.move(x, window, dialog.CANCEL)
             x.xdotool("click", "1")
             self.assertEqual(x.wait_exit(proc, 10), 0)
@@ -254,6 +288,74 @@ class DesktopDialogTest(unittest.TestCase):
             self.assertEqual(x.wait_exit(proc, 10), 0)
             self.assertIn(f"BGMﾌｧｲﾙ={music}/new.mp3\r\n".encode("cp932"), (folder / "Zolen.ini").read_bytes())
 
+    def open_chooser(self, x, music_file, scale=1):
+        proc, folder, window = self.open_dialog(x, [2, 0, str(music_file), 6])
+        self.move(x, window, tuple(2 + (v - 2) * scale for v in BROWSE))
+        x.xdotool("click", "1")
+        chooser = harness.wait_until(lambda: x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the file chooser")[0]
+        harness.wait_until(lambda: text_lines(self.client_shot(x, chooser).region(14, 42, 300, 220)) > 0, 10,
+                           "the chooser's list")
+        return proc, folder, window, chooser
+
+    def test_at_192_dots_per_inch_the_chooser_is_scaled_like_the_dialog(self):
+        shots, sizes = {}, {}
+        for dpi in (96, 192):
+            scale = dpi // 96
+            with harness.XSession(1600, 1000, window_manager=True, xft_dpi=dpi) as x:
+                music = x.tmp / "曲"
+                music.mkdir()
+                for name in ("a.wav", "b.mp3", "c.mp3"):
+                    (music / name).write_bytes(b"\0" * 16)
+                proc, folder, window, chooser = self.open_chooser(x, music / "a.wav", scale)
+                time.sleep(0.5)
+                info = x.window_info(chooser)
+                sizes[dpi] = (info["width"], info["height"])
+                shots[dpi] = self.client_shot(x, chooser)
+                if dpi == 192:
+                    save_artifact(x, x.screenshot(), "settings_dialog_chooser_192dpi.png")
+                x.xdotool("key", "Escape")
+                harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
+                self.move(x, window, tuple(2 + (v - 2) * scale for v in dialog.CANCEL))
+                x.xdotool("click", "1")
+                self.assertEqual(x.wait_exit(proc, 10), 0)
+        self.assertLessEqual(abs(sizes[192][0] - 2 * sizes[96][0]), 2, sizes)
+        self.assertLessEqual(abs(sizes[192][1] - 2 * sizes[96][1]), 2, sizes)
+        # The list's text is twice as tall: its four lines (the parent folder and three files)
+        # fill twice the rows.
+        small = text_rows(shots[96].region(14, 42, 300, 220))
+        large = text_rows(shots[192].region(28, 84, 600, 440))
+        self.assertEqual(text_lines(shots[96].region(14, 42, 300, 220)), 4)
+        self.assertEqual(text_lines(shots[192].region(28, 84, 600, 440)), 4)
+        self.assertGreaterEqual((large[-1] - large[0]) / (small[-1] - small[0]), 1.8)
+
+    def test_a_typed_path_with_spaces_and_japanese_is_taken_as_typed(self):
+        with harness.XSession(1600, 1000, window_manager=True, xft_dpi=192) as x:
+            start = x.tmp / "start"
+            start.mkdir()
+            (start / "a.wav").write_bytes(b"\0" * 16)
+            target = x.tmp / "music dir" / "日本語"
+            target.mkdir(parents=True)
+            (target / "tone.wav").write_bytes(b"\0" * 16)
+            (start / "sub dir").mkdir()
+            cases = [
+                ("an absolute path", str(target / "tone.wav"), target / "tone.wav"),
+                ("a new name in an absolute folder", str(target / "新しい 曲.mp3"), target / "新しい 曲.mp3"),
+                ("a relative path", "sub dir/歌 1.mp3", start / "sub dir" / "歌 1.mp3"),
+            ]
+            for name, typed, expected in cases:
+                with self.subTest(name):
+                    proc, folder, window, chooser = self.open_chooser(x, start / "a.wav", 2)
+                    x.xdotool("key", "End", "shift+Home", "BackSpace")
+                    type_text(x, typed)
+                    x.xdotool("key", "Return")
+                    harness.wait_until(lambda: not x.viewable_windows("ﾌｧｲﾙを開く"), 10, "the chooser to close")
+                    harness.wait_until(lambda: x.xdotool("getwindowfocus", check=False).strip() == str(window), 10,
+                                       "the dialog to have the focus again")
+                    self.move(x, window, tuple(2 + (v - 2) * 2 for v in dialog.SAVE))
+                    x.xdotool("click", "1")
+                    self.assertEqual(x.wait_exit(proc, 10), 0)
+                    self.assertIn(f"BGMﾌｧｲﾙ={expected}\r\n".encode("cp932"), (folder / "Zolen.ini").read_bytes())
+
     def test_at_192_dots_per_inch_the_dialog_is_the_96_dpi_one_twice_as_large(self):
         shots = {}
         for dpi in (96, 192):
@@ -294,6 +396,22 @@ class DesktopDialogTest(unittest.TestCase):
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
 
+def floating_windows(node):
+    """The X windows of i3's floating containers in its layout tree."""
+    found = []
+    for child in node.get("floating_nodes", []):
+        found += [n["window"] for n in walk(child) if n.get("window")]
+    for child in node.get("nodes", []):
+        found += floating_windows(child)
+    return found
+
+
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+
+
 def doubled(image):
     """`image` at twice its size, each pixel a 2 x 2 block."""
     rows = []
@@ -301,6 +419,21 @@ def doubled(image):
         row = b"".join(image.data[i:i + 3] * 2 for i in range(y * image.width * 3, (y + 1) * image.width * 3, 3))
         rows += [row, row]
     return harness.Image(2 * image.width, 2 * image.height, b"".join(rows))
+
+
+def type_text(x, text):
+    """Types `text` with xdotool. A character the keyboard map lacks is typed through a spare
+    key that xdotool maps to it first; a client that reads the map after the next such
+    change would see another character, so those go slowly."""
+    runs = re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text)
+    for run in runs:
+        x.xdotool("type", "--delay", "12" if run.isascii() else "150", run)
+
+
+def text_rows(image, dark=160):
+    """The rows that hold dark (text) pixels; a row dark from end to end is a border."""
+    return [y for y in range(image.height)
+            if 0 < sum(1 for p in image.row(y) if max(p) < dark) < image.width * 4 // 5]
 
 
 def text_lines(image, dark=160, gap=3):

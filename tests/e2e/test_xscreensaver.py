@@ -3,7 +3,8 @@ taking no grab, deaf to input, ended by SIGTERM; then under Debian's real
 xscreensaver daemon, run as an unprivileged user with a private home.
 
 A screenshot of the daemon's blanked screen is kept as
-<ZOLEN_BUILD_DIR>/artifacts/xscreensaver.png.
+<ZOLEN_BUILD_DIR>/artifacts/xscreensaver.png, one of its settings program
+showing Zolen's description as xscreensaver_settings.png.
 """
 
 import os
@@ -109,9 +110,9 @@ class UnderTheDaemon(unittest.TestCase):
         for path in (self.home, self.home / ".xscreensaver", self.folder, self.folder / harness.BINARY_NAME):
             os.chown(path, self.user.pw_uid, self.user.pw_gid)
 
-    def as_user(self, argv):
+    def as_user(self, argv, path="/usr/bin:/bin"):
         return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups",
-                "env", "-i", f"HOME={self.home}", f"DISPLAY={self.x.display}", "PATH=/usr/bin:/bin", *argv]
+                "env", "-i", f"HOME={self.home}", f"DISPLAY={self.x.display}", f"PATH={path}", *argv]
 
     def command(self, *args):
         return subprocess.run(self.as_user(["xscreensaver-command", *args]), capture_output=True,
@@ -163,6 +164,44 @@ class UnderTheDaemon(unittest.TestCase):
         settings.terminate()
         harness.wait_until(lambda: not self.savers(), 10, "the preview to end with the settings")
         self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [harness.BINARY_NAME])
+
+    def test_the_settings_program_reads_the_description_the_package_installs(self):
+        """The settings program looks for <config folder>/<command's first word in lower case>.xml;
+        it is shown the installed files in place of its own folder (a private mount) and says
+        with --debug which file it read."""
+        config = Path("/usr/share/xscreensaver/config")
+        if os.geteuid() != 0 or not shutil.which("unshare") or not config.is_dir():
+            raise unittest.SkipTest("a private mount needs root, unshare and XScreenSaver's config folder")
+        build = os.environ.get("ZOLEN_BUILD_DIR")
+        if not build:
+            raise unittest.SkipTest("ZOLEN_BUILD_DIR is not set")
+        prefix = self.x.tmp / "installed"
+        subprocess.run(["cmake", "--install", build, "--prefix", str(prefix)], check=True, capture_output=True,
+                       timeout=60)
+        installed = prefix / "share" / "xscreensaver" / "config"
+        # The command as the README gives it: the program found through the PATH.
+        (self.home / ".xscreensaver").write_text(
+            "mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+            'timeout: 0:30:00\nprograms: "Zolen" Zolen.scr --root \\n\n')
+        os.chown(self.home / ".xscreensaver", self.user.pw_uid, self.user.pw_gid)
+        self.start_daemon()
+        argv = self.as_user(["xscreensaver-settings", "--debug"], path=f"{self.folder}:/usr/bin:/bin")
+        self.x.spawn(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                      'mount --bind "$0" "$1" && shift && exec "$@"', installed, config, *argv],
+                     "settings", cwd="/")
+        wanted = config / "zolen.scr.xml"
+        log = lambda: self.x.log("settings")
+        harness.wait_until(lambda: str(wanted) in log(), 30, "the settings program to look for the description")
+        self.assertIn(f"reading {wanted}...", log())
+        self.assertNotIn("does not exist", log())
+        self.assertNotIn("WARNING", log())
+        # Its preview runs the program found through the PATH.
+        harness.wait_until(lambda: self.x.viewable_windows(harness.SAVER_TITLE), 30, "the preview")
+        artifacts = Path(os.environ.get("ZOLEN_BUILD_DIR", self.x.tmp)) / "artifacts"
+        artifacts.mkdir(parents=True, exist_ok=True)
+        harness.write_ppm(self.x.tmp / "settings.ppm", self.x.screenshot())
+        subprocess.run(["convert", str(self.x.tmp / "settings.ppm"), str(artifacts / "xscreensaver_settings.png")],
+                       check=True)
 
 
 if __name__ == "__main__":

@@ -159,6 +159,21 @@ TEST_F(OpenDialog, PaintsPicturesEdgesAndTileAndLeavesCaptionsToTheBackend) {
   });
 }
 
+TEST_F(OpenDialog, AWindowLargerThanThePanelShowsOnlyTheFormsFaceOutsideIt) {
+  Run([&](DialogForm& form) {
+    constexpr uint32_t kFace = 0x123456;
+    Surface client(900, 600, kFace);
+    platform::PaintWindowlessControls(form, client, [](const LabelControl&, const Rect&, const Rect&) {});
+    // Below the panel lie the picture templates; right of it nothing.
+    for (int32_t y = 0; y < client.height(); ++y)
+      for (int32_t x = 0; x < client.width(); ++x)
+        if (x >= 425 || y >= 229) {
+          ASSERT_EQ(client.pixel(x, y), kFace) << x << "," << y;
+        }
+    EXPECT_FALSE(form.ControlAt(20 + 40, 364 + 10)) << "a template answers the mouse";
+  });
+}
+
 TEST(DialogModel, ControlsAreCutAtTheInsideOfTheirPictureBox) {
   platform::Gdi gdi;
   platform::PictureBoxControl box(gdi, u"box", platform::RGB(0, 0, 255));

@@ -13,6 +13,7 @@ programs draw their texts with the same face.
 
 Screenshots, beside the Linux program's one in <ZOLEN_LINUX_BUILD_DIR>/artifacts:
 settings_dialog_wine.png (the Windows dialog with its frame),
+settings_dialog_wine_resized.png (sized larger by its frame),
 settings_dialog_wine_client.png and settings_dialog_x11_same_settings.png (the
 two client areas compared), settings_dialog_wine_vs_x11.png (white where they
 differ, the text regions shaded).
@@ -253,6 +254,33 @@ class WineSettingsDialogTest(WineDialogCase):
         mark = shot.pixel(origin[0] + scaled(dialog.MARKS[0])[0], origin[1] + scaled(dialog.MARKS[0])[1])
         self.assertGreater(mark[2] - mark[0], 60)
         self.click(origin, scaled(dialog.CANCEL))
+        self.assertEqual(x.wait_exit(proc, 20), 0)
+
+    def test_sized_larger_by_its_frame_it_shows_only_the_forms_face_around_the_panel(self):
+        x = self.x
+        proc, folder, window, origin = self.open_dialog([0, 0, "", 6])
+        before = self.client_shot(origin)
+        info = x.window_info(window)
+        # Dragged by the lower right corner of the frame Wine draws, to a 600 x 400 client area.
+        corner = (info["x"] + info["width"] - 2, info["y"] + info["height"] - 2)
+        x.xdotool("mousemove", *corner)
+        x.xdotool("mousedown", "1")
+        for step in (0.5, 1):
+            x.xdotool("mousemove", corner[0] + int((600 - CLIENT[0]) * step), corner[1] + int((400 - CLIENT[1]) * step))
+            time.sleep(0.2)
+        x.xdotool("mouseup", "1")
+        harness.wait_until(lambda: x.window_info(window)["width"] >= info["width"] + 600 - CLIENT[0] - 4, 10,
+                           "the larger window")
+        time.sleep(0.5)
+        info = x.window_info(window)
+        width, height = 600 - 2, 400 - 2  # within two pixels of the drag
+        shot = x.screenshot()
+        self.keep(shot.region(info["x"], info["y"], info["width"], info["height"]), "settings_dialog_wine_resized")
+        self.assertEqual(shot.region(origin[0], origin[1], *CLIENT), before)
+        face = desktop.FORM_FACE
+        self.assertTrue(shot.region(origin[0] + CLIENT[0], origin[1], width - CLIENT[0], height).is_uniform(face))
+        self.assertTrue(shot.region(origin[0], origin[1] + CLIENT[1], CLIENT[0], height - CLIENT[1]).is_uniform(face))
+        self.click(origin, dialog.CANCEL)
         self.assertEqual(x.wait_exit(proc, 20), 0)
 
     def test_clicks_change_the_settings_and_save_writes_cp932(self):
