@@ -112,14 +112,18 @@ void DialogSession::Show() {
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
-  FocusFirstControl();
+  FocusTypingControl();
 }
 
-// The combo box while it is enabled, else the scroll bar, in the order of the
-// controls.
-void DialogSession::FocusFirstControl() {
-  HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-  SetFocus(first && IsChild(hwnd_, first) ? first : hwnd_);
+// The combo box while it is enabled, else the window itself, from where Tab
+// reaches the controls: a scroll bar that holds the keyboard blinks.
+void DialogSession::FocusTypingControl() {
+  for (const auto& [control, child] : children_)
+    if (control->GetKind() == DialogControl::Kind::ComboBox && IsWindowEnabled(child)) {
+      SetFocus(child);
+      return;
+    }
+  SetFocus(hwnd_);
 }
 
 void DialogSession::Unload() {
@@ -247,7 +251,7 @@ void DialogSession::SyncChild(DialogControl& control, HWND child) {
   EnableWindow(child, control.Enabled() ? TRUE : FALSE);
   ShowWindow(child, control.visible ? SW_SHOWNA : SW_HIDE);
   // A control that can no longer take the keyboard hands it on.
-  if (hadKeyboard && !IsWindowEnabled(child)) FocusFirstControl();
+  if (hadKeyboard && !IsWindowEnabled(child)) FocusTypingControl();
 }
 
 void DialogSession::ComboEdited(DialogControl& control, HWND child, int notification) {
@@ -407,7 +411,7 @@ LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (focused_ && IsWindow(focused_) && IsWindowEnabled(focused_)) {
         SetFocus(focused_);
       } else {
-        FocusFirstControl();
+        FocusTypingControl();
       }
       return 0;
     case WM_COMMAND:

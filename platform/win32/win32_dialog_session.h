@@ -49,8 +49,8 @@ class DialogSession {
   void FitToText(LabelControl& label);
   void SyncChild(DialogControl& control, HWND child);
   void ComboEdited(DialogControl& control, HWND child, int notification);
-  // The keyboard to the first control that takes it, or to the window itself.
-  void FocusFirstControl();
+  // The keyboard to the control that takes typing, or to the window itself.
+  void FocusTypingControl();
   bool Press(LPARAM lParam, int16_t button);
   bool Release(LPARAM lParam, int16_t button);
   HFONT FontFor(const DialogFont& font);

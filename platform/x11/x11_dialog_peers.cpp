@@ -291,11 +291,14 @@ class ScrollArrowsPeer : public Fl_Widget {
   }
   int handle(int event) override {
     switch (event) {
-      // It takes the keyboard: the up and down arrows act as its arrow buttons.
+      // It takes the keyboard from Tab or a click, not when the window opens:
+      // the up and down arrows then act as its arrow buttons.
       case FL_FOCUS:
+        redraw();
+        return control_.Enabled() && (Fl::event() == FL_KEYBOARD || Fl::event() == FL_PUSH) ? 1 : 0;
       case FL_UNFOCUS:
         redraw();
-        return control_.Enabled() ? 1 : 0;
+        return 1;
       case FL_KEYBOARD:
         if (!control_.Enabled()) return 0;
         if (Fl::event_key() == FL_Up) control_.FireArrowUp();

@@ -72,6 +72,13 @@ class SettingsDialogWindowTest(unittest.TestCase):
             self.assertEqual(x.wait_exit(proc, 10), 0)
             self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 1", " 3", "", " 6"]))
 
+            # Without the combo box, the keyboard is nowhere until Tab takes it to the scroll bar.
+            proc, folder, window, origin = self.open_dialog(x, [0, 0, "", 5])
+            x.xdotool("key", "Up", "Tab", "Up", "Up")
+            self.click(x, origin, dialog.SAVE)
+            self.assertEqual(x.wait_exit(proc, 10), 0)
+            self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 0", " 0", "", " 7"]))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -112,6 +112,13 @@ class WineDialogWindowTest(wine_dialog.WineDialogCase):
         self.assertEqual(x.wait_exit(proc, 20), 0, x.log("zolen"))
         self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 1", " 3", "", " 6"]))
 
+        # Without the combo box, the keyboard is nowhere until Tab takes it to the scroll bar.
+        proc, folder, window, origin = self.open_dialog([0, 0, "", 5], name="no-combo")
+        x.xdotool("key", "Up", "Tab", "Up", "Up")
+        self.click(origin, dialog.SAVE)
+        self.assertEqual(x.wait_exit(proc, 20), 0, x.log("no-combo"))
+        self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 0", " 0", "", " 7"]))
+
     def test_a_move_to_a_monitor_of_144_dots_per_inch_rescales_the_open_dialog(self):
         x = self.x
         # 6375 x 3435 twips at 10 twips to the pixel, halves to even.
