@@ -1,7 +1,8 @@
 #pragma once
-// What the logic asks of the window system. The X11, Win32 and fake backends
-// implement it; window handles are 32-bit values (X window ids on X11, HWNDs,
-// which Windows keeps within 32 bits, on Win32).
+// What the logic asks of the window system. The X11, Wayland (the saver only),
+// Win32 and fake backends implement it; window handles are 32-bit values (X
+// window ids on X11, HWNDs, which Windows keeps within 32 bits, on Win32,
+// numbers of the backend's own on Wayland).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,8 +80,9 @@ class Windowing {
   virtual ~Windowing() = default;
 
   // Screen size in pixels, the whole area the saver covers (on Windows the
-  // virtual screen round every monitor); twips per pixel from the display's
-  // resolution (15 at 96 dots per inch).
+  // virtual screen round every monitor; on Wayland the largest output, which
+  // every output shows scaled to its own size); twips per pixel from the
+  // display's resolution (15 at 96 dots per inch).
   virtual int32_t ScreenWidthPx() const = 0;
   virtual int32_t ScreenHeightPx() const = 0;
   virtual float TwipsPerPixelX() const = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/input/keysym_virtual_keys.h"
 #include "platform/text/ansi_text.h"
 #include "platform/x11/x11_pixel_format.h"
 #include "platform/x11/x11_virtual_keys.h"
@@ -236,7 +237,7 @@ void X11SurfaceWindow::HandleEvent(const XEvent& event) {
       break;
     case KeyPress:
       if (alive_ && events_.keyDown)
-        events_.keyDown(VirtualKeyFromKeysym(KeySymOf(event.xkey)),
+        events_.keyDown(VirtualKeyFromKeysym(static_cast<uint32_t>(KeySymOf(event.xkey))),
                         ShiftStateFromModifiers(event.xkey.state));
       break;
     case ButtonPress:

@@ -1,14 +1,10 @@
 #pragma once
-// X key symbols as Windows virtual-key codes.
+// X modifier masks and buttons as the logic's shift state and mouse buttons.
 #include <X11/X.h>
 
 #include <cstdint>
 
 namespace platform::x11 {
-
-// The virtual-key code of the unshifted symbol of a key (letters and digits
-// give their capital ASCII codes); 0 for a key that has none.
-int16_t VirtualKeyFromKeysym(KeySym keysym);
 
 // Shift state of an X modifier mask: 1 shift, 2 control, 4 alt.
 int16_t ShiftStateFromModifiers(unsigned int state);

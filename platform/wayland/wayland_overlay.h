@@ -1,0 +1,62 @@
+#pragma once
+// The saver on one output: a layer-shell surface on the overlay layer,
+// anchored to every edge, over every other surface, with the keyboard held
+// exclusively. It shows the window's picture, scaled to its output.
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/surface.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_shm_buffers.h"
+
+struct zwlr_layer_surface_v1;
+struct wp_viewport;
+
+namespace platform::wayland {
+
+class Overlay {
+ public:
+  Overlay(Connection& connection, Output& output, const std::string& layerNamespace);
+  ~Overlay();
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+
+  Output& output() const { return output_; }
+  wl_surface* surface() const { return surface_; }
+  bool configured() const { return width_ > 0 && height_ > 0; }
+  // The compositor has taken the surface away.
+  bool closed() const { return closed_; }
+  // Size in surface units, as the compositor configured it.
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  // A frame was committed and the compositor has not yet said it was shown.
+  bool framePending() const { return frame_ != nullptr; }
+  bool dirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
+
+  // Commits `picture` when a buffer is free; it stays dirty otherwise.
+  void Draw(const Surface& picture);
+
+ private:
+  static void Configure(void* self, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                        uint32_t height);
+  static void Closed(void* self, zwlr_layer_surface_v1* layer);
+  static void FrameDone(void* self, wl_callback* callback, uint32_t time);
+
+  Connection& connection_;
+  Output& output_;
+  wl_surface* surface_ = nullptr;
+  zwlr_layer_surface_v1* layer_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wl_callback* frame_ = nullptr;
+  std::unique_ptr<ShmBuffers> buffers_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool closed_ = false;
+  bool dirty_ = true;
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,229 @@
+"""The saver natively on Wayland: overlays of the layer shell on a private
+headless sway, which hold the keyboard, and the refusal under a compositor
+without the layer shell (weston)."""
+
+import os
+import shutil
+import signal
+import time
+import unittest
+from pathlib import Path
+
+import harness
+from test_idle_daemon import processes_running
+from test_saver import is_entry_frame
+from wayland_harness import CompositorSession, bitmap_size, black_share, shows_light_field
+
+DENSITY = 6
+ENDING = 1.0  # a key, a click or a signal ends the saver within this many seconds
+# The time a new virtual device needs before the saver, busy with an image,
+# has bound it: wtype and the pointer client wait this long before their input.
+DEVICE_SETTLE_MS = "800"
+
+
+def artifacts():
+    build = os.environ.get("ZOLEN_BUILD_DIR")
+    return Path(build) / "artifacts" if build else None
+
+
+class WaylandSaver(unittest.TestCase):
+    outputs = ((800, 600), (640, 480))
+
+    def setUp(self):
+        self.w = self.enterContext(CompositorSession("sway", self.outputs))
+
+    def launch(self, settings=None, args=("/s",)):
+        folder = self.w.program_folder({"描画密度": DENSITY} if settings is None else settings)
+        saver = self.w.start(list(args), folder)
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        harness.wait_until(lambda: saver.poll() is not None or self.bitmap.exists(), 20, "the first image")
+        self.assertIsNone(saver.poll(), "the saver ended on its own: " + self.w.log("zolen"))
+        return saver
+
+    def wait_for_light_fields(self, output):
+        return harness.wait_until(lambda: (lambda s: shows_light_field(s) and s)(self.w.screenshot(output)), 20,
+                                  f"a light field on {output}", 0.05)
+
+    def assert_ended_cleanly(self, saver):
+        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+        self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+
+    def assert_keeps_running(self, saver, seconds=0.5):
+        time.sleep(seconds)
+        self.assertIsNone(saver.poll(), "the saver ended: " + self.w.log("zolen"))
+
+
+class CoversAndHoldsTheKeyboard(WaylandSaver):
+    outputs = ((1024, 768), (640, 480))
+
+    def test_every_output_is_covered_and_keys_reach_only_the_saver(self):
+        window = self.w.focused_window()
+        # Without the saver the focused client gets the keys: the test can see them.
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "a")
+        harness.wait_until(lambda: self.w.keys_received(), 5, "the key in the focused client")
+        before = {name: self.w.screenshot(name) for name in self.w.outputs}
+        received = len(self.w.keys_received())
+
+        # The saver is stopped as soon as the screen changes: the first frame,
+        # shown while the first image is computed, is black on every output.
+        spot = self.w.spot()
+        folder = self.w.program_folder({"描画密度": 1})
+        saver = self.w.start(["/s"], folder)
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        harness.wait_until(lambda: saver.poll() is not None or self.w.spot() != spot, 20, "the saver to show", 0)
+        saver.send_signal(signal.SIGSTOP)
+        try:
+            first = [self.w.screenshot(name) for name in self.w.outputs]
+        finally:
+            saver.send_signal(signal.SIGCONT)
+        self.assertEqual([(s.width, s.height) for s in first], list(self.outputs))
+        self.assertEqual([round(black_share(s), 2) for s in first], [1.0] * len(first))
+        keep = artifacts()
+        for name in self.w.outputs:
+            shot = self.wait_for_light_fields(name)
+            self.assertNotEqual(shot, before[name])
+        # One moment on both outputs, while the saver waits: the smaller output
+        # shows the whole picture, scaled, not a part of it.
+        saver.send_signal(signal.SIGSTOP)
+        try:
+            large, small = [self.w.screenshot(name, keep / f"wayland_saver_output{index + 1}.png" if keep else None)
+                            for index, name in enumerate(self.w.outputs)]
+        finally:
+            saver.send_signal(signal.SIGCONT)
+        for fx, fy in ((0.25, 0.25), (0.5, 0.5), (0.85, 0.2), (0.2, 0.85), (0.9, 0.9)):
+            a = large.pixel(int(fx * large.width), int(fy * large.height))
+            b = small.pixel(int(fx * small.width), int(fy * small.height))
+            self.assertLessEqual(max(abs(p - q) for p, q in zip(a, b)), 24, (fx, fy, a, b))
+
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
+        self.assert_ended_cleanly(saver)
+        self.assertEqual(len(self.w.keys_received()), received, "a key reached the hidden client")
+        # The overlays are gone with the saver: the desktop is back.
+        harness.wait_until(lambda: self.w.screenshot(self.w.outputs[0]) == before[self.w.outputs[0]], 5,
+                           "the focused client shown again")
+        self.w.assertRunning(window)
+
+
+class Ending(WaylandSaver):
+    def test_a_click_ends_it(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        pointer = self.w.virtual_pointer()
+        pointer(f"sleep {DEVICE_SETTLE_MS}", "click")
+        self.assert_ended_cleanly(saver)
+
+    def test_motion_ends_it_only_when_it_changes_both_coordinates(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        # The first movement only records where the pointer is; along one axis
+        # of that place it may then go as far as it likes.
+        pointer = self.w.virtual_pointer()
+        pointer(f"sleep {DEVICE_SETTLE_MS}", "move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
+        self.assert_keeps_running(saver)
+        pointer("move -65 0", "sleep 100", "move 0 30")
+        self.assert_keeps_running(saver)
+        pointer("move 7 5")
+        self.assert_ended_cleanly(saver)
+
+    def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
+        # No disc is there: the arrows still only ask the CD for another track.
+        saver = self.launch({"描画密度": DENSITY, "BGM区分": 1})
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
+        self.assert_keeps_running(saver)
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Up")
+        self.assert_ended_cleanly(saver)
+
+    def test_sigterm_ends_it_cleanly(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ended_cleanly(saver)
+
+    def test_a_second_saver_ends_at_once(self):
+        saver = self.launch()
+        second = self.w.start(["/s"], self.w.program_folder({"描画密度": DENSITY}), "second")
+        self.assertEqual(self.w.wait_exit(second, 5), 0, self.w.log("second"))
+        self.assert_keeps_running(saver)
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
+
+
+class CompositorGoing(WaylandSaver):
+    def test_the_saver_ends_cleanly_when_the_compositor_goes(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.server.terminate()
+        self.assert_ended_cleanly(saver)
+
+
+class IdleDaemon(WaylandSaver):
+    def test_swayidle_starts_the_saver_and_a_key_ends_it(self):
+        if not shutil.which("swayidle"):
+            self.skipTest("swayidle is not installed")
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        binary = folder / harness.BINARY_NAME
+        self.w.spawn(["swayidle", "-w", "timeout", "2", f"{binary} /s"], "swayidle", cwd=folder)
+        harness.wait_until(self.bitmap.exists, 20, "swayidle to start the saver")
+        harness.wait_until(lambda: len(processes_running(binary)) == 1, 5, "one saver")
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
+        harness.wait_until(lambda: not processes_running(binary), 5, "the saver to end")
+        self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+
+
+class OutputsComingWhileItRuns(WaylandSaver):
+    outputs = ((640, 480),)
+
+    def test_a_new_output_is_covered_and_the_picture_grows_to_the_largest(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        added = self.w.add_output((800, 600))
+        shot = self.wait_for_light_fields(added)
+        self.assertEqual((shot.width, shot.height), (800, 600))
+        # The next images are drawn at the new largest size.
+        harness.wait_until(lambda: bitmap_size(self.bitmap) == (800, 600), 20,
+                           "an image of the largest output's size")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
+
+
+class ScaledOutputs(WaylandSaver):
+    outputs = ((1280, 960), (640, 480))
+
+    def test_a_hidpi_output_shows_the_picture_at_its_own_pixels(self):
+        self.w.swaymsg("output", self.w.outputs[0], "scale", "2")
+        self.w.swaymsg("output", self.w.outputs[1], "scale", "1.5")
+        saver = self.launch()
+        self.assertEqual(bitmap_size(self.bitmap), (1280, 960))
+        for name, size in zip(self.w.outputs, self.outputs):
+            shot = self.wait_for_light_fields(name)
+            self.assertEqual((shot.width, shot.height), size)
+        # At its own pixels the picture keeps its cells of DENSITY pixels: the
+        # buffer is not the surface's size blown up by the compositor.
+        harness.wait_until(lambda: is_entry_frame(self.w.screenshot(self.w.outputs[0]), DENSITY), 20,
+                           "an entry frame at the output's own pixels", 0.05)
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
+
+
+class WithoutLayerShell(unittest.TestCase):
+    def test_the_saver_refuses_because_keys_would_reach_hidden_windows(self):
+        w = self.enterContext(CompositorSession("weston"))
+        folder = w.program_folder({"描画密度": DENSITY})
+        saver = w.start(["/s"], folder)
+        self.assertEqual(w.wait_exit(saver, 10), 1)
+        message = w.log("zolen")
+        self.assertIn("keys typed while it covers the screen would reach the hidden windows", message)
+        self.assertIn("ZOLEN_BACKEND=x11", message)
+        self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
+        # Forced to X11 it goes there instead, and says that there is no X display.
+        forced = w.start(["/s"], folder, "forced", env=dict(w.env, ZOLEN_BACKEND="x11"))
+        self.assertEqual(w.wait_exit(forced, 10), 1)
+        self.assertNotIn("layer-shell", w.log("forced"))
+        self.assertIn("display", w.log("forced").lower())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,217 @@
+// A small Wayland client for the end-to-end tests.
+//
+//   wl_test_client window
+//     An ordinary window (xdg-shell) that a tiling compositor focuses. It
+//     prints "ready" once it is shown, then "key <code>" for every key pressed
+//     on it, one line each, flushed at once.
+//   wl_test_client pointer
+//     A virtual pointer (wlr-virtual-pointer) that carries out the commands
+//     it reads, one a line: "move DX DY" (relative), "click" (left button
+//     down and up), "sleep MS". It answers "ok" once the compositor has
+//     handled each, and ends at the end of its input.
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "wlr-virtual-pointer-unstable-v1-client.h"
+#include "xdg-shell-client.h"
+
+namespace {
+
+struct Globals {
+  wl_compositor* compositor = nullptr;
+  wl_shm* shm = nullptr;
+  wl_seat* seat = nullptr;
+  xdg_wm_base* wmBase = nullptr;
+  zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+};
+
+void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+  auto* g = static_cast<Globals*>(data);
+  const std::string_view which = interface;
+  if (which == wl_compositor_interface.name)
+    g->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+  else if (which == wl_shm_interface.name)
+    g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  else if (which == wl_seat_interface.name && !g->seat)
+    g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
+  else if (which == xdg_wm_base_interface.name)
+    g->wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+  else if (which == zwlr_virtual_pointer_manager_v1_interface.name)
+    g->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+}
+
+void GlobalRemove(void*, wl_registry*, uint32_t) {}
+
+uint32_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "wl_test_client: %s\n", what);
+  return 2;
+}
+
+// --- the window ---
+
+struct Window {
+  Globals* globals;
+  wl_surface* surface = nullptr;
+  wl_keyboard* keyboard = nullptr;
+  int width = 320;
+  int height = 240;
+  bool shown = false;
+};
+
+void Ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+
+wl_buffer* GreyBuffer(wl_shm* shm, int width, int height) {
+  const int stride = width * 4;
+  const int size = stride * height;
+  const int fd = memfd_create("wl-test-client", MFD_CLOEXEC);
+  if (fd < 0 || ftruncate(fd, size) != 0) return nullptr;
+  void* pixels = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (pixels == MAP_FAILED) return nullptr;
+  std::memset(pixels, 0x80, static_cast<size_t>(size));
+  munmap(pixels, static_cast<size_t>(size));
+  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, size);
+  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  return buffer;
+}
+
+void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+  auto* w = static_cast<Window*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  wl_buffer* buffer = GreyBuffer(w->globals->shm, w->width, w->height);
+  wl_surface_attach(w->surface, buffer, 0, 0);
+  wl_surface_damage(w->surface, 0, 0, w->width, w->height);
+  wl_surface_commit(w->surface);
+  if (!w->shown) {
+    w->shown = true;
+    std::printf("ready\n");
+    std::fflush(stdout);
+  }
+}
+
+void ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+  auto* w = static_cast<Window*>(data);
+  if (width > 0) w->width = width;
+  if (height > 0) w->height = height;
+}
+
+void ToplevelClose(void*, xdg_toplevel*) { std::exit(0); }
+
+void Keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+void KeyEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void KeyLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  std::printf("key %u\n", key);
+  std::fflush(stdout);
+}
+void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void Repeat(void*, wl_keyboard*, int32_t, int32_t) {}
+
+void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+  auto* w = static_cast<Window*>(data);
+  static const wl_keyboard_listener kKeyboard = {Keymap, KeyEnter, KeyLeave, Key, Modifiers, Repeat};
+  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !w->keyboard) {
+    w->keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(w->keyboard, &kKeyboard, w);
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && w->keyboard) {
+    wl_keyboard_destroy(w->keyboard);
+    w->keyboard = nullptr;
+  }
+}
+
+void SeatName(void*, wl_seat*, const char*) {}
+
+int RunWindow(wl_display* display, Globals& g) {
+  if (!g.compositor || !g.shm || !g.wmBase || !g.seat) return Fail("the compositor lacks a global");
+  Window w{&g};
+  static const xdg_wm_base_listener kBase = {Ping};
+  xdg_wm_base_add_listener(g.wmBase, &kBase, nullptr);
+  static const wl_seat_listener kSeat = {Capabilities, SeatName};
+  wl_seat_add_listener(g.seat, &kSeat, &w);
+  w.surface = wl_compositor_create_surface(g.compositor);
+  xdg_surface* surface = xdg_wm_base_get_xdg_surface(g.wmBase, w.surface);
+  static const xdg_surface_listener kSurface = {SurfaceConfigure};
+  xdg_surface_add_listener(surface, &kSurface, &w);
+  xdg_toplevel* toplevel = xdg_surface_get_toplevel(surface);
+  // Version 1: no bounds, no capabilities.
+  static const xdg_toplevel_listener kToplevel = {ToplevelConfigure, ToplevelClose, nullptr, nullptr};
+  xdg_toplevel_add_listener(toplevel, &kToplevel, &w);
+  xdg_toplevel_set_title(toplevel, "focused test client");
+  wl_surface_commit(w.surface);
+  while (wl_display_dispatch(display) >= 0) {
+  }
+  return 0;
+}
+
+// --- the pointer ---
+
+bool RunCommand(wl_display* display, zwlr_virtual_pointer_v1* pointer, const char* line) {
+  char command[16] = {};
+  double a = 0;
+  double b = 0;
+  const int fields = std::sscanf(line, "%15s %lf %lf", command, &a, &b);
+  const std::string_view which = command;
+  if (which == "move" && fields == 3) {
+    zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(a), wl_fixed_from_double(b));
+    zwlr_virtual_pointer_v1_frame(pointer);
+  } else if (which == "click" && fields == 1) {
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+  } else if (which == "sleep" && fields == 2) {
+    usleep(static_cast<useconds_t>(a * 1000));
+  } else {
+    return false;
+  }
+  return wl_display_roundtrip(display) >= 0;
+}
+
+int RunPointer(wl_display* display, Globals& g) {
+  if (!g.pointers) return Fail("the compositor offers no virtual pointer");
+  zwlr_virtual_pointer_v1* pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+  wl_display_roundtrip(display);
+  char line[128];
+  while (std::fgets(line, sizeof line, stdin)) {
+    if (!RunCommand(display, pointer, line)) return Fail("cannot run the command");
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  zwlr_virtual_pointer_v1_destroy(pointer);
+  wl_display_roundtrip(display);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Fail("usage: wl_test_client window | pointer");
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) return Fail("no compositor answers");
+  Globals g;
+  static const wl_registry_listener kRegistry = {Global, GlobalRemove};
+  wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, &g);
+  wl_display_roundtrip(display);
+  const std::string_view mode = argv[1];
+  if (mode == "window") return RunWindow(display, g);
+  if (mode == "pointer") return RunPointer(display, g);
+  return Fail("unknown mode");
+}
