@@ -116,6 +116,7 @@ class Windowing {
   virtual Handle FindWindowA(const std::u16string& title) = 0;  // top-level only; 0 when none
   virtual Handle GetDesktopWindow() = 0;
   virtual int32_t IsWindow(Handle hwnd) = 0;
+  virtual int32_t IsWindowVisible(Handle hwnd) = 0;
   virtual int32_t GetWindowRect(Handle hwnd, Rect& rect) = 0;
   virtual int32_t GetWindowLongA(Handle hwnd, int32_t index) = 0;
   virtual int32_t SetWindowLongA(Handle hwnd, int32_t index, int32_t value) = 0;

@@ -12,7 +12,7 @@ endif()
 
 set(ZOLEN_SKIN_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/skin_data.cpp)
 add_custom_command(
-  OUTPUT ${ZOLEN_SKIN_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/Zolen.ico
+  OUTPUT ${ZOLEN_SKIN_SOURCE}
   COMMAND ${ZOLEN_SKIN_TOOL} ${ZOLEN_SKIN_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/skin_preview
   DEPENDS ${ZOLEN_SKIN_TOOL}
   COMMENT "Drawing the settings dialog's pictures"

@@ -4,8 +4,9 @@
 
 namespace settings_dialog {
 
-void ShowSettingsDialogModal(platform::System& sys) {
+void ShowSettingsDialogModal(platform::System& sys, platform::Handle owner) {
   Zolen_P form(sys);
+  form.Window().owner = owner;
   if (!sys.dialogs.Load(form.Window())) return;
   form.Form_Load();
   if (!form.IsUnloaded()) sys.dialogs.ShowModal(form.Window());

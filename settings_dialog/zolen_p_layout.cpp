@@ -172,6 +172,8 @@ void Zolen_P::ConnectEvents() {
   lbl_URL.MouseUp = [this](int16_t b, int16_t s, float x, float y) { lbl_URL_MouseUp(b, s, x, y); };
   VS_Den.Change = [this] { VS_Den_Change(); };
   window_.closeRequested = [this] { Unload(); };
+  // Esc is the "ｷｬﾝｾﾙ" button.
+  window_.cancelRequested = [this] { lbl_Button_MouseUp(2, 0, 0, 0, 0); };
 }
 
 }  // namespace settings_dialog

@@ -11,11 +11,14 @@ namespace settings_dialog {
 // Each step that can fail checks its own outcome and the next step runs.
 void Zolen_P::Form_Load() {
   const float tppX = sys_.ui.TwipsPerPixelX(), tppY = sys_.ui.TwipsPerPixelY();
-  // 1, 2: a client area the size of the panel, centred on the screen (the
-  // primary monitor when there are several).
+  // 1, 2: a client area the size of the panel, centred over the owner while it
+  // is shown, else on the screen (the primary monitor when there are several).
   const float width = static_cast<float>(Pic_B.Width() + platform::kFrameExtraWidthPx) * tppX;
   const float height = static_cast<float>(Pic_B.Height() + platform::kFrameExtraHeightPx) * tppY;
-  const platform::Rect screen = sys_.ui.PrimaryMonitorPx();
+  platform::Rect screen = sys_.ui.PrimaryMonitorPx();
+  if (platform::Rect owner; window_.owner != 0 && sys_.ui.IsWindowVisible(window_.owner) &&
+                            sys_.ui.GetWindowRect(window_.owner, owner))
+    screen = owner;
   const float screenLeft = static_cast<float>(screen.left) * tppX;
   const float screenTop = static_cast<float>(screen.top) * tppY;
   const float screenWidth = static_cast<float>(screen.right - screen.left) * tppX;

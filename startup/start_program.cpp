@@ -44,6 +44,15 @@ platform::Handle StrictHandle(const std::u16string& text) {
   return *handle;
 }
 
+// Settings: the window that asks for the dialog (the control panel's), when the
+// handle text names one; any other text opens the dialog without an owner.
+platform::Handle OwnerHandle(platform::Windowing& ui, const std::u16string& text) {
+  std::optional<double> number = HexHandle(text, true);
+  if (!number) number = platform::ParseNumber(text);
+  const std::optional<int32_t> handle = number ? platform::RoundToInt32(*number) : std::nullopt;
+  return handle && *handle != 0 && ui.IsWindow(*handle) ? *handle : 0;
+}
+
 }  // namespace
 
 void Main(platform::System& sys, platform::Forms& forms) {
@@ -77,7 +86,7 @@ void Main(platform::System& sys, platform::Forms& forms) {
     sys.ui.EndProgram();
   }
   if (ModeLetter(sys.os.Command()) == u"C") {
-    settings_dialog::ShowSettingsDialogModal(sys);
+    settings_dialog::ShowSettingsDialogModal(sys, OwnerHandle(sys.ui, HandleText(sys.os.Command())));
     sys.ui.EndProgram();
   }
   if (!sys.os.Command().empty() && ModeLetter(sys.os.Command()) != u"S") sys.ui.EndProgram();

@@ -77,6 +77,14 @@ void ComboBoxControl::AddItem(std::u16string item) {
   Changed();
 }
 
+const std::u16string* ComboBoxControl::ItemAfterArrow(int step) const {
+  if (items_.empty()) return nullptr;
+  const auto shown = std::find(items_.begin(), items_.end(), text_);
+  if (shown == items_.end()) return &items_.front();
+  const auto at = static_cast<std::ptrdiff_t>(shown - items_.begin()) + step;
+  return &items_[static_cast<size_t>(std::clamp<std::ptrdiff_t>(at, 0, std::ssize(items_) - 1))];
+}
+
 bool VScrollBarControl::SetValue(int16_t value) {
   if (value < std::min(Min, Max) || value > std::max(Min, Max)) return false;
   if (value == value_) return true;

@@ -67,6 +67,7 @@ class DialogControl {
   void SetMouseIcon(std::shared_ptr<const CursorImage> icon);
   MousePointer Pointer() const { return icon_ ? MousePointer::Custom : MousePointer::Default; }
   const CursorImage* MouseIcon() const { return icon_.get(); }
+  const std::shared_ptr<const CursorImage>& SharedMouseIcon() const { return icon_; }
 
   MouseHandler MouseDown;
   MouseHandler MouseUp;
@@ -164,6 +165,10 @@ class ComboBoxControl : public DialogControl {
   const std::vector<std::u16string>& Items() const { return items_; }
   // The user typed into the box or picked a list item; the peer shows it already.
   void TextEditedByUser(std::u16string text) { text_ = std::move(text); }
+  // Where an arrow key goes in the closed list: the item after (`step` 1) or
+  // before (-1) the one the text shows, staying at the ends; the first item when
+  // the text is none of them. Null for an empty list.
+  const std::u16string* ItemAfterArrow(int step) const;
 
  private:
   std::u16string text_;

@@ -40,10 +40,17 @@ class DialogForm {
   Rect WindowRectPx(float twipsPerPixelX, float twipsPerPixelY) const;
   Rect ClientRectPx(float twipsPerPixelX, float twipsPerPixelY) const;
 
+  // The window that owns the form (another program's, such as the control
+  // panel's): the form stays above it, and a modal show disables it until the
+  // form goes. 0 for none.
+  Handle owner = 0;
+
   // Set by the toolkit when it loads the form.
   Handle hWnd = 0;
   // The close box, the control menu or the system's close key.
   std::function<void()> closeRequested;
+  // The Esc key.
+  std::function<void()> cancelRequested;
 
   // Set by the native peer: called when the position or size changes.
   std::function<void()> onChanged;

@@ -18,4 +18,10 @@ Surface ScaledPicture(const Surface& picture, float twipsPerPixelX, float twipsP
 // The cursor at the screen's resolution, its hot spot on the same pixel of the picture.
 CursorImage ScaledCursor(const CursorImage& cursor, float twipsPerPixelX, float twipsPerPixelY);
 
+// The same for a length, picture or cursor made for `from` twips per pixel,
+// at `to` twips per pixel: the rounding of a layout length in twips.
+int32_t RescaledLength(int32_t px, float from, float to);
+Surface RescaledPicture(const Surface& picture, float fromX, float fromY, float toX, float toY);
+CursorImage RescaledCursor(const CursorImage& cursor, float fromX, float fromY, float toX, float toY);
+
 }  // namespace platform

@@ -68,9 +68,9 @@ void FakeWindowing::QueueMouseMove(float x, float y) {
   input_.push_back({Input::Kind::MouseMove, 0, 0, x, y});
 }
 
-Handle FakeWindowing::AddForeignWindow(const std::u16string& title, Rect rect, bool topLevel) {
+Handle FakeWindowing::AddForeignWindow(const std::u16string& title, Rect rect, bool topLevel, bool visible) {
   Handle h = nextHandle_++;
-  foreign_[h] = {title, rect, topLevel};
+  foreign_[h] = {title, rect, topLevel, visible};
   return h;
 }
 
@@ -111,6 +111,11 @@ Handle FakeWindowing::FindWindowA(const std::u16string& title) {
 
 int32_t FakeWindowing::IsWindow(Handle hwnd) {
   return hwnd == kDesktop || foreign_.contains(hwnd) || own_.contains(hwnd) ? 1 : 0;
+}
+
+int32_t FakeWindowing::IsWindowVisible(Handle hwnd) {
+  if (auto it = foreign_.find(hwnd); it != foreign_.end()) return it->second.visible ? 1 : 0;
+  return IsWindow(hwnd);
 }
 
 int32_t FakeWindowing::GetWindowRect(Handle hwnd, Rect& rect) {

@@ -95,7 +95,7 @@ class FakeWindowing : public Windowing {
   bool InputPending() const { return !input_.empty(); }
 
   // --- Windows of other programs ---
-  Handle AddForeignWindow(const std::u16string& title, Rect rect, bool topLevel = true);
+  Handle AddForeignWindow(const std::u16string& title, Rect rect, bool topLevel = true, bool visible = true);
   void DestroyWindow(Handle hwnd);
 
   // --- Observations ---
@@ -121,6 +121,7 @@ class FakeWindowing : public Windowing {
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override { return kDesktop; }
   int32_t IsWindow(Handle hwnd) override;
+  int32_t IsWindowVisible(Handle hwnd) override;
   int32_t GetWindowRect(Handle hwnd, Rect& rect) override;
   int32_t GetWindowLongA(Handle hwnd, int32_t index) override;
   int32_t SetWindowLongA(Handle hwnd, int32_t index, int32_t value) override;
@@ -146,6 +147,7 @@ class FakeWindowing : public Windowing {
     std::u16string title;
     Rect rect;
     bool topLevel = true;
+    bool visible = true;
   };
   struct Input {
     enum class Kind { Key, MouseDown, MouseMove } kind;

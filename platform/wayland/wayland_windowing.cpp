@@ -131,6 +131,9 @@ int32_t WaylandWindowing::IsWindow(Handle hwnd) {
   return hwnd == kDesktopWindow || (own && own->alive()) ? 1 : 0;
 }
 
+// Only the program's own windows are known here, and they show while they live.
+int32_t WaylandWindowing::IsWindowVisible(Handle hwnd) { return IsWindow(hwnd); }
+
 int32_t WaylandWindowing::GetWindowRect(Handle hwnd, Rect& rect) {
   if (hwnd == kDesktopWindow) {
     rect = PrimaryMonitorPx();

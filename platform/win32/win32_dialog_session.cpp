@@ -1,11 +1,13 @@
 #include "platform/win32/win32_dialog_session.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_scale.h"
 #include "platform/win32/win32_window_handles.h"
 
 namespace platform::win32 {
@@ -17,6 +19,8 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
 constexpr DWORD kExStyle = 0;
 // Rows of the combo box's drop-down list.
 constexpr int kListRows = 8;
+
+constexpr float kTwipsPerInch = 1440;
 
 COLORREF Colour(uint32_t pixel) { return static_cast<COLORREF>(ToColorRef(pixel)); }
 
@@ -40,7 +44,7 @@ bool RegisterWindowClass() {
 
 }  // namespace
 
-DialogSession::DialogSession(DialogForm& form, Windowing& ui, const MousePointer& screenPointer)
+DialogSession::DialogSession(DialogForm& form, Win32Windowing& ui, const MousePointer& screenPointer)
     : form_(form), ui_(ui), screenPointer_(screenPointer), mouse_(form) {}
 
 DialogSession::~DialogSession() {
@@ -53,12 +57,23 @@ DialogSession::~DialogSession() {
 
 bool DialogSession::Create() {
   if (!RegisterWindowClass()) return false;
+  // The combo box and scroll bar of the common controls the manifest asks for.
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   measure_ = CreateCompatibleDC(nullptr);
+  twipsPerPixelX_ = ui_.TwipsPerPixelX();
+  twipsPerPixelY_ = ui_.TwipsPerPixelY();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  owner_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  if (form_.owner != 0 && IsWindow(ToHwnd(form_.owner))) {
+    owner_ = ToHwnd(form_.owner);
+  } else {
+    owner_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    ownerIsOurs_ = true;
+  }
   hwnd_ = CreateWindowExW(kExStyle, kWindowClass, Wide(form_.caption), kStyle, 0, 0, 1, 1, owner_, nullptr,
                           instance, nullptr);
   if (!hwnd_) return false;
+  ui_.AddKeyboardDialog(hwnd_);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure));
   if (form_.icon && (icon_ = MakeIcon(*form_.icon))) {
@@ -74,7 +89,8 @@ bool DialogSession::Create() {
       child = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                               0, 0, 1, 1, hwnd_, id, instance, nullptr);
     else if (control.GetKind() == DialogControl::Kind::VScrollBar)
-      child = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, 0, 0, 1, 1, hwnd_, id, instance, nullptr);
+      child = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_TABSTOP | SBS_VERT, 0, 0, 1, 1, hwnd_, id,
+                              instance, nullptr);
     if (child) children_[&control] = child;
   }
   for (DialogControl* control : form_.controls) {
@@ -89,16 +105,25 @@ bool DialogSession::Create() {
 
 void DialogSession::Show() {
   if (destroyed_) return;
+  if (!ownerIsOurs_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);
+    ownerDisabled_ = true;
+  }
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
-  // The keyboard goes to the first control that takes typing: the combo box while it is enabled.
-  for (DialogControl* control : form_.controls)
-    if (auto it = children_.find(control);
-        it != children_.end() && control->GetKind() == DialogControl::Kind::ComboBox && control->Enabled()) {
-      SetFocus(it->second);
-      break;
+  FocusTypingControl();
+}
+
+// The combo box while it is enabled, else the window itself, from where Tab
+// reaches the controls: a scroll bar that holds the keyboard blinks.
+void DialogSession::FocusTypingControl() {
+  for (const auto& [control, child] : children_)
+    if (control->GetKind() == DialogControl::Kind::ComboBox && IsWindowEnabled(child)) {
+      SetFocus(child);
+      return;
     }
+  SetFocus(hwnd_);
 }
 
 void DialogSession::Unload() {
@@ -107,21 +132,62 @@ void DialogSession::Unload() {
   mouse_.Forget();
   form_.DetachPeers();
   if (GetCapture() == hwnd_) ReleaseCapture();
+  ui_.RemoveKeyboardDialog(hwnd_);
+  // Enabled before the dialog goes, so that the owner becomes the active window again.
+  if (ownerDisabled_) EnableWindow(owner_, TRUE);
   ShowWindow(hwnd_, SW_HIDE);
   DestroyWindow(hwnd_);
-  if (owner_) DestroyWindow(owner_);
+  if (ownerIsOurs_) DestroyWindow(owner_);
 }
 
 void DialogSession::Place() {
-  const Rect client = form_.ClientRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
-  RECT outer{0, 0, std::max(1, client.right - client.left), std::max(1, client.bottom - client.top)};
+  const Rect client = form_.ClientRectPx(twipsPerPixelX_, twipsPerPixelY_);
+  const int clientWidth = std::max(1, client.right - client.left), clientHeight = std::max(1, client.bottom - client.top);
+  RECT outer{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int width = outer.right - outer.left, height = outer.bottom - outer.top;
   // The real frame, whatever its metrics, is centred where the form is.
-  const Rect wanted = form_.WindowRectPx(ui_.TwipsPerPixelX(), ui_.TwipsPerPixelY());
-  const int x = (wanted.left + wanted.right - width) / 2, y = (wanted.top + wanted.bottom - height) / 2;
+  const Rect wanted = form_.WindowRectPx(twipsPerPixelX_, twipsPerPixelY_);
+  const auto place = [&] {
+    SetWindowPos(hwnd_, nullptr, (wanted.left + wanted.right - width) / 2, (wanted.top + wanted.bottom - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place();
+  // A frame of another monitor's resolution is not the system's: the window
+  // takes what it lacks, so that the client area is the panel's size.
+  RECT got{};
+  if (GetClientRect(hwnd_, &got) && (got.right != clientWidth || got.bottom != clientHeight)) {
+    width += clientWidth - got.right;
+    height += clientHeight - got.bottom;
+    place();
+  }
   minimumSize_ = {width, height};
-  SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DialogSession::Rescale(UINT dotsPerInchX, UINT dotsPerInchY, const RECT& suggested) {
+  if (dotsPerInchX == 0 || dotsPerInchY == 0) return;
+  const float fromX = twipsPerPixelX_, fromY = twipsPerPixelY_;
+  const float toX = kTwipsPerInch / static_cast<float>(dotsPerInchX);
+  const float toY = kTwipsPerInch / static_cast<float>(dotsPerInchY);
+  if (toX == fromX && toY == fromY) return;
+  // The client area grows as the panel it holds does.
+  const Rect client = form_.ClientRectPx(fromX, fromY);
+  const int32_t width = RescaledLength(client.right - client.left, fromX, toX);
+  const int32_t height = RescaledLength(client.bottom - client.top, fromY, toY);
+  twipsPerPixelX_ = toX;
+  twipsPerPixelY_ = toY;
+  // The old fonts go once every control has taken its new one.
+  std::map<std::tuple<std::u16string, float, bool>, HFONT> oldFonts;
+  oldFonts.swap(fonts_);
+  rescale_.Apply(form_, fromX, fromY, toX, toY);
+  const float outerWidth = static_cast<float>(width + kFrameExtraWidthPx);
+  const float outerHeight = static_cast<float>(height + kFrameExtraHeightPx);
+  const float centreX = static_cast<float>(suggested.left + suggested.right) / 2;
+  const float centreY = static_cast<float>(suggested.top + suggested.bottom) / 2;
+  form_.Move((centreX - outerWidth / 2) * toX, (centreY - outerHeight / 2) * toY, outerWidth * toX,
+             outerHeight * toY);
+  for (auto& [key, font] : oldFonts) DeleteObject(font);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void DialogSession::Follow(DialogControl& control) {
@@ -158,6 +224,11 @@ void DialogSession::SyncChild(DialogControl& control, HWND child) {
         SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
     }
     if (WindowText(child) != combo.Text()) SetWindowTextW(child, Wide(combo.Text()));
+    // The list's selection follows the text, so that the arrow keys step on from the item shown.
+    const auto item = std::find(combo.Items().begin(), combo.Items().end(), combo.Text());
+    const auto index = static_cast<LRESULT>(item - combo.Items().begin());
+    if (item != combo.Items().end() && SendMessageW(child, CB_GETCURSEL, 0, 0) != index)
+      SendMessageW(child, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     // The selection field takes the control's height; the list hangs below it.
     const int itemHeight = static_cast<int>(SendMessageW(child, CB_GETITEMHEIGHT, 0, 0));
     SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left,
@@ -176,8 +247,11 @@ void DialogSession::SyncChild(DialogControl& control, HWND child) {
     SetScrollPos(child, SB_CTL, std::abs(bar.Value() - bar.Min), TRUE);
     SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  const bool hadKeyboard = GetFocus() == child || IsChild(child, GetFocus());
   EnableWindow(child, control.Enabled() ? TRUE : FALSE);
   ShowWindow(child, control.visible ? SW_SHOWNA : SW_HIDE);
+  // A control that can no longer take the keyboard hands it on.
+  if (hadKeyboard && !IsWindowEnabled(child)) FocusTypingControl();
 }
 
 void DialogSession::ComboEdited(DialogControl& control, HWND child, int notification) {
@@ -241,7 +315,7 @@ void DialogSession::PaintCaption(const LabelControl& label, const Rect& area, co
 HFONT DialogSession::FontFor(const DialogFont& font) {
   const auto key = std::make_tuple(font.face, font.points, font.underline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  HFONT made = MakeDialogFont(font, ui_.TwipsPerPixelY());
+  HFONT made = MakeDialogFont(font, twipsPerPixelY_);
   fonts_[key] = made;
   return made;
 }
@@ -295,6 +369,9 @@ LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
+    case WM_DPICHANGED:
+      Rescale(LOWORD(wParam), HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {minimumSize_.cx, minimumSize_.cy};
@@ -326,7 +403,23 @@ LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONUP:
       if (Release(lParam, 4)) return 0;
       break;
+    case WM_ACTIVATE:
+      // As the dialog manager does: the keyboard goes back where it was.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        focused_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;
+      } else if (focused_ && IsWindow(focused_) && IsWindowEnabled(focused_)) {
+        SetFocus(focused_);
+      } else {
+        FocusTypingControl();
+      }
+      return 0;
     case WM_COMMAND:
+      // Esc, from the dialog manager.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        if (form_.cancelRequested) form_.cancelRequested();
+        return 0;
+      }
       for (auto& [control, child] : children_)
         if (child == reinterpret_cast<HWND>(lParam)) ComboEdited(*control, child, HIWORD(wParam));
       return 0;

@@ -30,7 +30,7 @@ std::u16string RecordText(const std::optional<std::string>& text) {
 
 class Win32DialogToolkit : public DialogToolkit {
  public:
-  explicit Win32DialogToolkit(Windowing& ui) : ui_(ui) {}
+  explicit Win32DialogToolkit(Win32Windowing& ui) : ui_(ui) {}
 
   bool Load(DialogForm& form) override {
     auto session = std::make_unique<DialogSession>(form, ui_, sessions_.ScreenPointer());
@@ -94,7 +94,7 @@ class Win32DialogToolkit : public DialogToolkit {
   }
 
  private:
-  Windowing& ui_;
+  Win32Windowing& ui_;
   DialogSessions<DialogSession> sessions_;
   uint32_t extendedError_ = 0;
 };
@@ -102,7 +102,7 @@ class Win32DialogToolkit : public DialogToolkit {
 }  // namespace
 
 std::unique_ptr<DialogToolkit> MakeDialogToolkit(Windowing& ui) {
-  return std::make_unique<Win32DialogToolkit>(ui);
+  return std::make_unique<Win32DialogToolkit>(dynamic_cast<Win32Windowing&>(ui));
 }
 
 }  // namespace platform::win32

@@ -92,6 +92,8 @@ bool Win32Windowing::ClaimInstance() {
 
 void Win32Windowing::Register(Win32SurfaceWindow& window) { windows_.push_back(&window); }
 void Win32Windowing::Unregister(Win32SurfaceWindow& window) { std::erase(windows_, &window); }
+void Win32Windowing::AddKeyboardDialog(HWND dialog) { keyboardDialogs_.push_back(dialog); }
+void Win32Windowing::RemoveKeyboardDialog(HWND dialog) { std::erase(keyboardDialogs_, dialog); }
 
 Handle Win32Windowing::FindWindowA(const std::u16string& title) {
   const std::wstring wide(title.begin(), title.end());
@@ -101,6 +103,8 @@ Handle Win32Windowing::FindWindowA(const std::u16string& title) {
 Handle Win32Windowing::GetDesktopWindow() { return ToHandle(::GetDesktopWindow()); }
 
 int32_t Win32Windowing::IsWindow(Handle hwnd) { return ::IsWindow(ToHwnd(hwnd)) ? 1 : 0; }
+
+int32_t Win32Windowing::IsWindowVisible(Handle hwnd) { return ::IsWindowVisible(ToHwnd(hwnd)) ? 1 : 0; }
 
 int32_t Win32Windowing::GetWindowRect(Handle hwnd, Rect& rect) {
   RECT r{};
@@ -213,6 +217,11 @@ void Win32Windowing::CheckHosts() {
 void Win32Windowing::DoEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A copy: the message may close a dialog.
+    const std::vector<HWND> dialogs = keyboardDialogs_;
+    if (std::any_of(dialogs.begin(), dialogs.end(),
+                    [&message](HWND dialog) { return IsDialogMessageW(dialog, &message); }))
+      continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

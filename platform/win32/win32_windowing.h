@@ -32,6 +32,7 @@ class Win32Windowing : public Windowing {
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override;
   int32_t IsWindow(Handle hwnd) override;
+  int32_t IsWindowVisible(Handle hwnd) override;
   int32_t GetWindowRect(Handle hwnd, Rect& rect) override;
   int32_t GetWindowLongA(Handle hwnd, int32_t index) override;
   int32_t SetWindowLongA(Handle hwnd, int32_t index, int32_t value) override;
@@ -58,6 +59,10 @@ class Win32Windowing : public Windowing {
   void PaceAfterPresent();
   void Register(Win32SurfaceWindow& window);
   void Unregister(Win32SurfaceWindow& window);
+  // Dialog windows whose keyboard (Tab, Esc, the arrows in their controls) the
+  // dialog manager handles.
+  void AddKeyboardDialog(HWND dialog);
+  void RemoveKeyboardDialog(HWND dialog);
 
  private:
   // Windows whose host went away without destroying them (a host of another
@@ -71,6 +76,7 @@ class Win32Windowing : public Windowing {
   int dotsPerInchY_;
   PresentPacer pacer_;
   std::vector<Win32SurfaceWindow*> windows_;
+  std::vector<HWND> keyboardDialogs_;
   TimerQueue timers_;
 };
 

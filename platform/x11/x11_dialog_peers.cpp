@@ -209,9 +209,24 @@ class ComboPeer : public Fl_Input_Choice {
       : Fl_Input_Choice(0, 0, 1, 1), control_(control), session_(session) {
 
     input()->when(FL_WHEN_CHANGED);
+    // One stop for Tab: the text field.
+    menubutton()->clear_visible_focus();
+    Fl::event_dispatch(Dispatch);
     callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Edited(); }, this);
     menubutton()->callback([](Fl_Widget*, void* self) { static_cast<ComboPeer*>(self)->Picked(); },
                            this);
+  }
+  // The up and down arrows step through the list, as in a closed drop-down
+  // list. The text field would take them as its own, so they are taken before
+  // it sees them.
+  static int Dispatch(int event, Fl_Window* window) {
+    const bool arrow = event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down);
+    if (auto* combo = arrow && Fl::focus() ? dynamic_cast<ComboPeer*>(Fl::focus()->parent()) : nullptr;
+        combo && combo->active_r()) {
+      combo->Step(Fl::event_key() == FL_Down ? 1 : -1);
+      return 1;
+    }
+    return Fl::handle_(event, window);
   }
   void resize(int x, int y, int w, int h) override {
     Fl_Input_Choice::resize(x, y, w, h);
@@ -242,6 +257,14 @@ class ComboPeer : public Fl_Input_Choice {
 
  private:
   void Edited() { control_.TextEditedByUser(FromUtf8(input()->value())); }
+  void Step(int step) {
+    const std::u16string* item = control_.ItemAfterArrow(step);
+    if (!item) return;
+    const std::u16string chosen = *item;
+    value(ToUtf8(chosen).c_str());
+    input()->position(input()->size());
+    control_.TextEditedByUser(chosen);
+  }
   void Picked() {
     const int index = menubutton()->value();
     if (index < 0 || index >= static_cast<int>(control_.Items().size())) return;
@@ -264,11 +287,27 @@ class ScrollArrowsPeer : public Fl_Widget {
     const int upper = h() / 2;
     DrawArrowButton(x(), y(), w(), upper, true, pressed_ == 1, session_.TwipsPerPixelY());
     DrawArrowButton(x(), y() + upper, w(), h() - upper, false, pressed_ == 2, session_.TwipsPerPixelY());
+    if (Fl::focus() == this) draw_focus(FL_UP_BOX, x(), y(), w(), h());
   }
   int handle(int event) override {
     switch (event) {
+      // It takes the keyboard from Tab or a click, not when the window opens:
+      // the up and down arrows then act as its arrow buttons.
+      case FL_FOCUS:
+        redraw();
+        return control_.Enabled() && (Fl::event() == FL_KEYBOARD || Fl::event() == FL_PUSH) ? 1 : 0;
+      case FL_UNFOCUS:
+        redraw();
+        return 1;
+      case FL_KEYBOARD:
+        if (!control_.Enabled()) return 0;
+        if (Fl::event_key() == FL_Up) control_.FireArrowUp();
+        else if (Fl::event_key() == FL_Down) control_.FireArrowDown();
+        else return 0;
+        return 1;
       case FL_PUSH:
         if (!control_.Enabled()) return 0;
+        if (Fl::focus() != this) take_focus();
         pressed_ = Fl::event_y() < y() + h() / 2 ? 1 : 2;
         redraw();
         Step();

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
 #include "platform/x11/x11_dialog_peers.h"
+#include "platform/x11/x11_error_trap.h"
 
 namespace platform::x11 {
 
@@ -29,7 +31,47 @@ void DialogWindow::resize(int x, int y, int w, int h) {
   size_range(1, 1);
 }
 
+namespace {
+
+// The widgets under `group` that may take the keyboard, in Tab order.
+void CollectTabStops(Fl_Group& group, std::vector<Fl_Widget*>& stops) {
+  for (int n = 0; n < group.children(); ++n) {
+    Fl_Widget* child = group.child(n);
+    if (!child->visible() || !child->active()) continue;
+    if (Fl_Group* inner = child->as_group())
+      CollectTabStops(*inner, stops);
+    else if (child->visible_focus())
+      stops.push_back(child);
+  }
+}
+
+// Tab past the last control (Shift+Tab past the first) comes round to the
+// other end; the groups inside move the keyboard between their own controls.
+bool FocusNext(Fl_Group& window, bool backwards) {
+  std::vector<Fl_Widget*> stops;
+  CollectTabStops(window, stops);
+  const auto count = static_cast<std::ptrdiff_t>(stops.size());
+  const auto found = std::find(stops.begin(), stops.end(), Fl::focus());
+  std::ptrdiff_t at = found == stops.end() ? (backwards ? count : -1) : found - stops.begin();
+  for (std::ptrdiff_t n = 0; n < count; ++n) {
+    at = ((backwards ? at - 1 : at + 1) % count + count) % count;
+    if (stops[static_cast<size_t>(at)] != Fl::focus() && stops[static_cast<size_t>(at)]->take_focus()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int DialogWindow::handle(int event) {
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+    // Without a window manager to take it, Alt+F4 is the close key here.
+    if (Fl::event_key() == FL_F + 4 && Fl::event_state(FL_ALT)) {
+      if (!session_.Unloaded() && session_.form.closeRequested) session_.form.closeRequested();
+      return 1;
+    }
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab)
+      return FocusNext(*this, Fl::event_state(FL_SHIFT) != 0) ? 1 : 0;
+  }
   const int handled = Fl_Double_Window::handle(event);
   switch (event) {
     case FL_ENTER:
@@ -88,10 +130,13 @@ void DialogSession::Create() {
   window->color(fl_rgb_color(212, 208, 200));
   window->callback(
       [](Fl_Widget*, void* self) {
-        // The close box, the window menu or the window manager's close key;
-        // Escape is no close key of this dialog.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        // Escape, or the close box, the window menu or the window manager's
+        // close key.
         auto* session = static_cast<DialogSession*>(self);
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+          if (session->form.cancelRequested) session->form.cancelRequested();
+          return;
+        }
         if (session->form.closeRequested) session->form.closeRequested();
       },
       this);
@@ -122,6 +167,12 @@ void DialogSession::Create() {
   const std::string title = ToUtf8(form.caption);
   Xutf8SetWMProperties(fl_display, fl_xid(window), title.c_str(), title.c_str(), nullptr, 0,
                        nullptr, nullptr, nullptr);
+  if (form.owner != 0) {
+    // The window manager keeps the dialog above the window that asked for it.
+    ErrorTrap trap(fl_display);
+    XSetTransientForHint(fl_display, fl_xid(window), static_cast<Window>(form.owner));
+    XSync(fl_display, False);
+  }
   XSync(fl_display, False);
   frame_ = RequestFrameExtents(connection, fl_xid(window), kFrameAnswerMs);
   form.hWnd = static_cast<Handle>(fl_xid(window));

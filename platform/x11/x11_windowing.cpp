@@ -146,6 +146,17 @@ int32_t X11Windowing::IsWindow(Handle hwnd) {
   return XGetWindowAttributes(connection_.display, window, &attributes) && !trap.Failed() ? 1 : 0;
 }
 
+int32_t X11Windowing::IsWindowVisible(Handle hwnd) {
+  Window window = ToWindow(hwnd);
+  if (!window) return 0;
+  ErrorTrap trap(connection_.display);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(connection_.display, window, &attributes) && !trap.Failed() &&
+                 attributes.map_state == IsViewable
+             ? 1
+             : 0;
+}
+
 int32_t X11Windowing::GetWindowRect(Handle hwnd, Rect& rect) {
   Window window = ToWindow(hwnd);
   if (!window) return 0;

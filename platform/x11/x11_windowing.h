@@ -35,6 +35,7 @@ class X11Windowing : public Windowing {
   Handle FindWindowA(const std::u16string& title) override;
   Handle GetDesktopWindow() override;
   int32_t IsWindow(Handle hwnd) override;
+  int32_t IsWindowVisible(Handle hwnd) override;
   int32_t GetWindowRect(Handle hwnd, Rect& rect) override;
   int32_t GetWindowLongA(Handle hwnd, int32_t index) override;
   int32_t SetWindowLongA(Handle hwnd, int32_t index, int32_t value) override;

@@ -9,7 +9,6 @@
 
 #include "platform/graphics/bitmap_file.h"
 #include "platform/jpeg.h"
-#include "resources/skin/icon_file.h"
 #include "resources/skin/skin_artwork.h"
 #include "resources/skin/skin_data.h"
 
@@ -76,17 +75,6 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::rename(temporary, output);
-
-  // The program's icon for the Windows resources, beside the generated source.
-  {
-    const std::vector<uint8_t> icon_bytes = IconFile(icon, skin::kIconSize);
-    std::ofstream out(output.parent_path() / "Zolen.ico", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(icon_bytes.data()), static_cast<std::streamsize>(icon_bytes.size()));
-    if (!out) {
-      std::cerr << "zolen_skin_tool: cannot write the icon\n";
-      return 1;
-    }
-  }
 
   // Bitmap files of the drawn pictures, to look at.
   if (argc >= 3) {

@@ -55,6 +55,19 @@ class Package(unittest.TestCase):
     def dpkg_deb(self, *args):
         return subprocess.run(["dpkg-deb", *args], capture_output=True, check=True, timeout=60).stdout.decode()
 
+    def test_the_readme_manual_page_and_changelog_name_the_version_that_is_built(self):
+        version = self.dpkg_deb("-f", self.deb, "Version").strip()
+        readme = (Path(__file__).resolve().parents[2] / "README.md").read_text()
+        self.assertIn(f"sudo apt-get install ./build/release/{self.deb.name}", readme)
+        self.assertIn(f"_{version}_", self.deb.name)
+        root = self.x.tmp / "root"
+        self.dpkg_deb("-x", self.deb, root)
+        page, changelog = (subprocess.run(["gzip", "-dc", str(root / name)], capture_output=True, check=True)
+                           .stdout.decode() for name in ("usr/share/man/man1/Zolen.scr.1.gz",
+                                                         "usr/share/doc/zolen/changelog.gz"))
+        self.assertIn(f'"Zolen {version}"', page.splitlines()[0])
+        self.assertTrue(changelog.startswith(f"zolen ({version})"), changelog.splitlines()[0])
+
     def test_the_package_declares_its_dependencies_and_holds_its_files(self):
         depends = self.dpkg_deb("-f", self.deb, "Depends")
         for library in ("libfltk1.3", "libsdl2-mixer-2.0-0", "libcdio", "libx11-6", "fonts-ipafont-gothic"):

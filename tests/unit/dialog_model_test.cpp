@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog_drawing.h"
+#include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
 #include "platform/dialog/dialog_open_file.h"
 #include "settings_dialog/show_settings_dialog.h"
@@ -246,6 +247,23 @@ TEST_F(OpenDialog, TheHandShowsOverTheMarkedControlsAndTheHourglassOverAll) {
       EXPECT_EQ(platform::PointerAt(form, at.x, at.y, MousePointer::Hourglass).kind, MousePointer::Hourglass);
     }
   });
+}
+
+TEST(DialogModel, TheArrowKeysStepThroughTheClosedListAndStopAtItsEnds) {
+  platform::ComboBoxControl combo(u"combo");
+  EXPECT_EQ(combo.ItemAfterArrow(1), nullptr);
+  for (const char16_t* item : {u"", u"1", u"2"}) combo.AddItem(item);
+  struct Case {
+    const char16_t* text;
+    int step;
+    const char16_t* item;
+  } cases[] = {{u"", 1, u"1"},  {u"1", 1, u"2"}, {u"2", 1, u"2"},  {u"2", -1, u"1"},
+               {u"", -1, u""}, {u"7", 1, u""},  {u"7", -1, u""}, {u"1 ", 1, u""}};
+  for (const Case& c : cases) {
+    combo.SetText(c.text);
+    ASSERT_NE(combo.ItemAfterArrow(c.step), nullptr);
+    EXPECT_EQ(*combo.ItemAfterArrow(c.step), c.item) << platform::ToUtf8(c.text) << " " << c.step;
+  }
 }
 
 TEST(DialogModel, TheWideFilterListEndsEachTextAndTheList) {

@@ -38,10 +38,10 @@ class SettingsDialogTest : public testing::Test {
  protected:
   // Opens the dialog with the settings globals as they are and runs `act` while
   // it is shown. True when the program ended (through a button).
-  bool Run(const std::function<void()>& act) {
+  bool Run(const std::function<void()>& act, platform::Handle owner = 0) {
     p.dialogs.onShowModal = [&](DialogForm&) { act(); };
     try {
-      settings_dialog::ShowSettingsDialogModal(p.sys);
+      settings_dialog::ShowSettingsDialogModal(p.sys, owner);
     } catch (const ProgramEnded&) {
       return true;
     }
@@ -110,6 +110,26 @@ TEST_F(SettingsDialogTest, OpensCentredOnThePrimaryMonitor) {
     EXPECT_FLOAT_EQ(form.Left(), (1024 + (1024 - 433) / 2.0f) * 15);
     EXPECT_FLOAT_EQ(form.Top(), (100 + (768 - 256) / 2.0f) * 15);
   });
+}
+
+TEST_F(SettingsDialogTest, OpensCentredOverItsOwnerWhileTheOwnerIsShown) {
+  struct Case {
+    bool visible;
+    float left, top;  // outer position in pixels
+  };
+  for (const Case& c : {Case{true, 100 + (400 - 433) / 2.0f, 50 + (300 - 256) / 2.0f},
+                        Case{false, (1024 - 433) / 2.0f, (768 - 256) / 2.0f}}) {
+    TestProgram q;
+    const platform::Handle owner =
+        q.ui.AddForeignWindow(u"Display control panel", {100, 50, 500, 350}, true, c.visible);
+    q.dialogs.onShowModal = [&](DialogForm& form) {
+      EXPECT_EQ(form.owner, owner);
+      EXPECT_FLOAT_EQ(form.Left(), c.left * 15) << c.visible;
+      EXPECT_FLOAT_EQ(form.Top(), c.top * 15) << c.visible;
+    };
+    settings_dialog::ShowSettingsDialogModal(q.sys, owner);
+    EXPECT_EQ(q.dialogs.calls.back(), "ShowModal");
+  }
 }
 
 TEST_F(SettingsDialogTest, ExactlyTheClickableControlsShowTheHand) {
@@ -205,7 +225,7 @@ TEST_F(SettingsDialogTest, SaveWritesTheChosenSourceAndTheScrollBarValue) {
   EXPECT_EQ(p.SettingsFileBytes(), Ini(" 2", " 0", "", " 4"));
 }
 
-TEST_F(SettingsDialogTest, CancelAndCloseBoxLeaveTheFileUntouched) {
+TEST_F(SettingsDialogTest, CancelEscAndCloseBoxLeaveTheFileUntouched) {
   const std::string before = Ini(" 1", " 3", "", " 5");
   p.WriteSettingsFile(before);
   Sound_02::BgmKind = 2;
@@ -217,6 +237,17 @@ TEST_F(SettingsDialogTest, CancelAndCloseBoxLeaveTheFileUntouched) {
     Release(u"lbl_Button(2)", 2, -300, 900);
   }));
   EXPECT_TRUE(p.dialogs.unloaded);
+  EXPECT_EQ(p.SettingsFileBytes(), before);
+
+  // Esc is "ｷｬﾝｾﾙ": the closing animation runs, the program ends.
+  p.ui.animations.clear();
+  EXPECT_TRUE(Run([&] {
+    Press(u"Img_BGM(1)");
+    C<VScrollBarControl>(u"VS_Den").FireArrowUp();
+    p.dialogs.loadedForm->cancelRequested();
+  }));
+  EXPECT_TRUE(p.dialogs.unloaded);
+  EXPECT_EQ(p.ui.animations.size(), 2u);
   EXPECT_EQ(p.SettingsFileBytes(), before);
 
   // The close box unloads the form and the modal show returns.

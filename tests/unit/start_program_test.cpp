@@ -157,6 +157,33 @@ TEST_F(MainTest, PasswordChangeWithAHandleThatIsNoNumberIsAConversionError) {
   }
 }
 
+TEST_F(MainTest, TheSettingsHandleNamesTheDialogsOwnerWhenItIsAWindow) {
+  struct Case {
+    std::u16string handleText;
+    bool owned;
+  };
+  TestProgram probe;
+  const platform::Handle expected = probe.ui.AddForeignWindow(u"Display control panel", {0, 0, 400, 300});
+  const std::u16string decimal = platform::FromUtf8(std::to_string(expected));
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(expected));
+  for (const Case& c : {Case{u":" + decimal, true}, Case{u" " + decimal, true}, Case{u": " + decimal + u" ", true},
+                        Case{u" " + platform::FromUtf8(hex), true}, Case{u"", false}, Case{u":abc", false},
+                        Case{u":" + decimal + u"x", false}, Case{u":99999", false}, Case{u":0", false},
+                        Case{u":99999999999", false}}) {
+    SCOPED_TRACE(platform::ToUtf8(c.handleText));
+    TestProgram q;
+    platform::Forms f;
+    const platform::Handle host = q.ui.AddForeignWindow(u"Display control panel", {0, 0, 400, 300});
+    ASSERT_EQ(host, expected);
+    q.os.command = u"/c" + c.handleText;
+    platform::Handle owner = -1;
+    q.dialogs.onShowModal = [&](platform::DialogForm& form) { owner = form.owner; };
+    EXPECT_THROW(Zolen_B::Main(q.sys, f), ProgramEnded);
+    EXPECT_EQ(owner, c.owned ? host : 0);
+  }
+}
+
 TEST_F(MainTest, WindowIdsAsXProgramsPrintThemAreReadToo) {
   struct Case {
     const char16_t* handleText;

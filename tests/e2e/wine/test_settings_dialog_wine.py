@@ -90,7 +90,9 @@ LOG_PIXELS = "\r\n".join([
     '"LogPixels"=dword:{:08x}', "", ""])
 
 
-class WineSettingsDialogTest(wine_harness.PrefixTestCase):
+class WineDialogCase(wine_harness.PrefixTestCase):
+    """A Japanese prefix with the dialog's font, and the helpers that open and look at the dialog."""
+
     @classmethod
     def setUpClass(cls):
         binary = os.environ.get("ZOLEN_BINARY", "")
@@ -139,6 +141,8 @@ class WineSettingsDialogTest(wine_harness.PrefixTestCase):
         self.x.xdotool("mousemove", origin[0] + point[0], origin[1] + point[1])
         self.x.xdotool("click", button)
 
+
+class WineSettingsDialogTest(WineDialogCase):
     def marks(self, origin):
         shot = self.x.screenshot()
         return [shot.pixel(origin[0] + p[0], origin[1] + p[1])[2] - shot.pixel(origin[0] + p[0], origin[1] + p[1])[0]
