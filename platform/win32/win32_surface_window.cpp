@@ -101,6 +101,7 @@ void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   if (!alive()) return;
   stretchFrame_ = false;
   BlockTransfer(frame_, x, y, image.width(), image.height(), image, 0, 0);
+  presented_ = true;
   if (!IsWindowVisible(hwnd_) || frame_.empty()) return;
   if (::HDC dc = GetDC(hwnd_)) {
     Paint(dc);
@@ -118,11 +119,13 @@ bool Win32SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content
   ReleaseDC(hwnd_, dc);
   if (!drawn) return false;
   stretchFrame_ = true;
+  presented_ = true;
   owner_.PaceAfterPresent();
   return true;
 }
 
 void Win32SurfaceWindow::Paint(::HDC dc) const {
+  if (kind_ == WindowKind::Saver && !presented_) return;
   // The last stretch frame covers its target; the frame shows the rest.
   if (stretchFrame_) {
     const HRGN outside = CreateRectRgn(0, 0, frame_.width(), frame_.height());

@@ -49,6 +49,9 @@ class Win32SurfaceWindow : public SurfaceWindow {
   // Stretch frames come from here, not from frame_, while stretchFrame_ is set.
   StretchPicture stretch_;
   bool stretchFrame_ = false;
+  // The saver paints nothing of its own before its first frame, so the screen
+  // stays as it is and the frozen desktop appears without a flash.
+  bool presented_ = false;
   bool closing_ = false;
 };
 
