@@ -147,35 +147,20 @@ KernelFunction BestKernel() {
   return KernelRows;
 }
 
-void Kernel(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+// The kernel alone, or with a fill of every pixel of the image by the same
+// threads (`fill`): the least any generator of the image can cost.
+void KernelRun(benchmark::State& state, Size size, int16_t density, unsigned threads, bool fill) {
   const int32_t columns = GridLines(size.width, density);
   const int32_t rows = GridLines(size.height, density);
   const std::vector<saver::LightSource> lights = SpreadLights(size);
   const KernelGrid grid{columns, density, &lights, FalloffDistance(size)};
   const KernelFunction kernel = BestKernel();
   std::vector<double> sums(static_cast<size_t>(columns) * rows);
+  platform::Surface image(fill ? size.width : 0, fill ? size.height : 0);
   for (auto _ : state) {
     platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
       kernel(grid, sums.data(), begin, end);
-    });
-    benchmark::DoNotOptimize(sums.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-// The kernel, then a fill of every pixel of the image by the same threads: the
-// least any generator of the image can cost.
-void KernelAndFill(benchmark::State& state, Size size, int16_t density, unsigned threads) {
-  const int32_t columns = GridLines(size.width, density);
-  const int32_t rows = GridLines(size.height, density);
-  const std::vector<saver::LightSource> lights = SpreadLights(size);
-  const KernelGrid grid{columns, density, &lights, FalloffDistance(size)};
-  const KernelFunction kernel = BestKernel();
-  std::vector<double> sums(static_cast<size_t>(columns) * rows);
-  platform::Surface image(size.width, size.height);
-  for (auto _ : state) {
-    platform::ParallelFor(rows, threads, [&](int32_t begin, int32_t end) {
-      kernel(grid, sums.data(), begin, end);
+      if (!fill) return;
       const int32_t top = std::min(begin * density, size.height);
       const int32_t bottom = std::min(end * density, size.height);
       std::memset(image.row(top), 0x40, static_cast<size_t>(bottom - top) * size.width * 4);
@@ -184,6 +169,14 @@ void KernelAndFill(benchmark::State& state, Size size, int16_t density, unsigned
     benchmark::DoNotOptimize(image.pixels().data());
     benchmark::ClobberMemory();
   }
+}
+
+void Kernel(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  KernelRun(state, size, density, threads, false);
+}
+
+void KernelAndFill(benchmark::State& state, Size size, int16_t density, unsigned threads) {
+  KernelRun(state, size, density, threads, true);
 }
 
 std::string Name(const char* what, const Size& size, int16_t density, unsigned threads) {
