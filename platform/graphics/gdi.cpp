@@ -38,7 +38,7 @@ struct Gdi::DeviceContext {
 
 Gdi::Gdi() : serial_(NextSerial()) {
   stockBitmap_ = NewHandle();
-  bitmaps_.emplace(stockBitmap_, Bitmap{std::make_unique<Surface>(1, 1), NewContent()});
+  bitmaps_.emplace(stockBitmap_, Bitmap{std::make_shared<Surface>(1, 1), NewContent()});
 }
 
 Gdi::~Gdi() = default;
@@ -73,7 +73,7 @@ void Gdi::DetachSurfaceDC(HDC dc) {
 
 HBITMAP Gdi::CreateBitmap(Surface image) {
   const HBITMAP bitmap = NewHandle();
-  bitmaps_.emplace(bitmap, Bitmap{std::make_unique<Surface>(std::move(image)), NewContent()});
+  bitmaps_.emplace(bitmap, Bitmap{std::make_shared<Surface>(std::move(image)), NewContent()});
   return bitmap;
 }
 
@@ -116,7 +116,6 @@ int32_t Gdi::GetObjectA(HGDIOBJ object, int32_t size, BITMAP* out) const {
 int32_t Gdi::DeleteObject(HGDIOBJ object) {
   if (object == stockBitmap_) return 1;  // stock objects are never freed
   if (!bitmaps_.contains(object) || IsSelected(object)) return 0;
-  SettleStretchesFrom(object);
   bitmaps_.erase(object);
   return 1;
 }
@@ -171,7 +170,7 @@ bool Gdi::Defer(HDC dst, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, in
   if (x != 0 || y != 0 || w != surface.width() || h != surface.height() || surface.empty() ||
       sx < 0 || sy < 0 || sw > image.width() - sx || sh > image.height() - sy)
     return false;
-  to->pending = PendingStretch{from->selected, &image, bitmap.content, {sx, sy, sw, sh}};
+  to->pending = PendingStretch{from->selected, bitmap.image, bitmap.content, {sx, sy, sw, sh}};
   return true;
 }
 

@@ -41,12 +41,14 @@ static_assert(sizeof(BITMAP) == 24);
 
 // A stretch recorded for a surface context: `source` of the bitmap `bitmap`
 // stretched over the whole surface. `content` names the bitmap's pixels: it
-// changes whenever they do, and no other image of the process ever has it.
+// changes whenever they do, and no other image of the process ever has it. The
+// stretch keeps the pixels it reads: a bitmap deleted meanwhile leaves them to
+// it, so that the screen's copy is not redrawn on the client for nothing.
 enum class StretchTiming { AtOnce, WhenUsed };
 
 struct PendingStretch {
   HBITMAP bitmap = 0;
-  const Surface* image = nullptr;
+  std::shared_ptr<const Surface> image;
   uint64_t content = 0;
   PixelArea source;
 };
@@ -101,7 +103,7 @@ class Gdi {
  private:
   struct DeviceContext;
   struct Bitmap {
-    std::unique_ptr<Surface> image;
+    std::shared_ptr<Surface> image;
     uint64_t content;
   };
   Handle next_ = 0x100;

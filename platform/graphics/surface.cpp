@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -18,48 +17,13 @@ namespace {
 
 int32_t NonNegative(int32_t v) { return v < 0 ? 0 : v; }
 
-// Screen-sized pixel memory is kept for the next surface of the same size (the
-// picture of the next cycle), so that it is not given back to the system and
-// faulted in afresh each time.
-constexpr size_t kKeptPixels = 1u << 18;
-
-struct KeptPixels {
-  std::mutex lock;
-  uint32_t* data = nullptr;
-  size_t count = 0;
-};
-
-KeptPixels& Kept() {
-  static KeptPixels kept;
-  return kept;
-}
-
-uint32_t* AcquirePixels(size_t count, bool& zeroed) {
-  if (count >= kKeptPixels) {
-    KeptPixels& kept = Kept();
-    const std::lock_guard<std::mutex> hold(kept.lock);
-    if (kept.count == count) {
-      zeroed = false;
-      kept.count = 0;
-      return std::exchange(kept.data, nullptr);
-    }
-  }
-  // calloc hands out fresh pages without writing them.
+// calloc hands out fresh pages without writing them. Pixel memory goes back
+// to the system when its surface goes: a screen-sized block kept for the next
+// picture would stay resident beside the picture that still waits to be shown.
+uint32_t* AcquirePixels(size_t count) {
   auto* data = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
   if (!data) throw std::bad_alloc();
-  zeroed = true;
   return data;
-}
-
-void ReleasePixels(uint32_t* data, size_t count) {
-  if (count >= kKeptPixels) {
-    KeptPixels& kept = Kept();
-    const std::lock_guard<std::mutex> hold(kept.lock);
-    std::free(std::exchange(kept.data, data));
-    kept.count = count;
-    return;
-  }
-  std::free(data);
 }
 
 // A box corner rounded half to even and clamped to [0, limit]; nullopt for NaN.
@@ -147,24 +111,22 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 void Surface::Release() {
-  if (owned_) ReleasePixels(data_, PixelCount());
+  if (owned_) std::free(data_);
   if (release_) std::exchange(release_, nullptr)();
   data_ = nullptr;
   owned_ = false;
   width_ = height_ = 0;
 }
 
-bool Surface::Allocate(int32_t width, int32_t height) {
+void Surface::Allocate(int32_t width, int32_t height) {
   Release();
   const size_t count = static_cast<size_t>(NonNegative(width)) * static_cast<size_t>(NonNegative(height));
-  bool zeroed = true;
   if (count > 0) {
-    data_ = AcquirePixels(count, zeroed);
+    data_ = AcquirePixels(count);
     owned_ = true;
   }
   width_ = NonNegative(width);
   height_ = NonNegative(height);
-  return zeroed;
 }
 
 void Surface::resize(int32_t width, int32_t height, uint32_t fill) {
@@ -173,7 +135,8 @@ void Surface::resize(int32_t width, int32_t height, uint32_t fill) {
     return;
   }
   // Fresh memory holds zeros already: a black surface costs no pass over it.
-  if (!Allocate(width, height) || fill != 0) clear(fill);
+  Allocate(width, height);
+  if (fill != 0) clear(fill);
 }
 
 void Surface::resizeForOverwrite(int32_t width, int32_t height) {

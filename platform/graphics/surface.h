@@ -88,8 +88,8 @@ class Surface {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   }
   void Release();
-  // Own memory for `width` x `height`; true when it is known to hold zeros.
-  bool Allocate(int32_t width, int32_t height);
+  // Own memory for `width` x `height`, all zeros.
+  void Allocate(int32_t width, int32_t height);
 
   int32_t width_ = 0;
   int32_t height_ = 0;

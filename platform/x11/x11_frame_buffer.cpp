@@ -1,12 +1,14 @@
 #include "platform/x11/x11_frame_buffer.h"
 
 #include <X11/Xutil.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
-
 
 namespace platform::x11 {
 
@@ -103,6 +105,20 @@ void FrameBuffer::Put(Window window, GC gc, const PixelRect& rect) {
     WaitUntilTaken();
   else
     XFlush(display_);
+}
+
+void FrameBuffer::Discard() {
+  WaitUntilTaken();
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(image_->data);
+  const auto end = begin + static_cast<std::uintptr_t>(image_->bytes_per_line) * image_->height;
+  // Whole pages only: a plain image's first and last page may hold the allocator's records.
+  const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+  if (last <= first) return;
+  void* const pages = reinterpret_cast<void*>(first);
+  // A shared segment's pages are freed only by punching them out of the segment.
+  if (!shared_ || madvise(pages, last - first, MADV_REMOVE) != 0)
+    madvise(pages, last - first, MADV_DONTNEED);
 }
 
 }  // namespace platform::x11

@@ -41,6 +41,10 @@ class FrameBuffer {
   // Sends `rect` of the content to `window` at once. The server copies a
   // shared segment while the program goes on; the next change waits for it.
   void Put(Window window, GC gc, const PixelRect& rect);
+  // Gives the memory of the pixels back to the system; they read as zeros
+  // afterwards. For a frame whose content nobody reads before all of it is
+  // written again.
+  void Discard();
 
  private:
   void CreatePlain(const Connection& connection, int width, int height);

@@ -65,21 +65,27 @@ void ServerStretch::Upload(const Surface& picture, const PixelArea& area) {
   uploaded_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A small part goes through the connection; Xlib splits what is too large for
-// one request.
+// The part goes through the connection in bands of rows, so that no large
+// buffer is held for it; Xlib splits what is too large for one request.
 void ServerStretch::Put(const Surface& picture, const PixelArea& part) {
   if (part.width <= 0 || part.height <= 0) return;
+  constexpr int64_t kBandBytes = 1 << 20;
+  const int32_t bandRows =
+      static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / (int64_t{part.width} * 4), 1, part.height));
   XImage* image = XCreateImage(display_, connection_.visual,
                                static_cast<unsigned>(connection_.depth), ZPixmap, 0, nullptr,
-                               static_cast<unsigned>(part.width),
-                               static_cast<unsigned>(part.height), 32, 0);
+                               static_cast<unsigned>(part.width), static_cast<unsigned>(bandRows),
+                               32, 0);
   if (!image) return;
   std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * image->height);
   image->data = data.data();
-  CopySurfaceToImage(picture, *image, -part.x, -part.y);
   const GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
-  XPutImage(display_, pixmap_, gc, image, 0, 0, part.x, part.y,
-            static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
+  for (int32_t top = part.y; top < part.y + part.height; top += bandRows) {
+    const int32_t rows = std::min(bandRows, part.y + part.height - top);
+    CopySurfaceToImage(picture, *image, -part.x, -top);
+    XPutImage(display_, pixmap_, gc, image, 0, 0, part.x, top, static_cast<unsigned>(part.width),
+              static_cast<unsigned>(rows));
+  }
   XFreeGC(display_, gc);
   image->data = nullptr;
   XDestroyImage(image);

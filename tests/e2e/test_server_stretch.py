@@ -86,6 +86,33 @@ class ServerStretchTest(unittest.TestCase):
             x.xdotool("key", "Escape")
             x.wait_exit(saver, 10)
 
+    def test_a_frame_drawn_by_the_server_is_painted_again_when_uncovered(self):
+        with harness.XSession(640, 480) as x:
+            folder = x.program_folder()
+            saver = x.start(["/s"], folder)
+            bitmap = folder / harness.TEMPORARY_BITMAP
+            harness.wait_until(bitmap.exists, 15, "the first bitmap")
+            # The next cycle cannot save its bitmap: the saver stays on the last
+            # frame of the first cycle, which the server drew.
+            x.make_unwritable(folder)
+            last = harness.wait_until(lambda: self._settled(x), 20, "a frame that stays")
+            self.assertGreater(len(last.colours()), 8)
+            cover = x.tmp / "cover.ppm"
+            harness.write_ppm(cover, harness.test_pattern(320, 240))
+            viewer = x.spawn(["display", "-geometry", "+0+0", cover], "cover")
+            harness.wait_until(lambda: x.screenshot() != last, 20, "a window over the saver")
+            viewer.terminate()
+            viewer.wait(10)
+            harness.wait_until(lambda: x.screenshot() == last, 10, "the last frame painted again")
+            x.xdotool("key", "Escape")
+            x.wait_exit(saver, 10)
+
+    @staticmethod
+    def _settled(x):
+        first = x.screenshot()
+        time.sleep(0.5)
+        return first if x.screenshot() == first else None
+
 
 if __name__ == "__main__":
     unittest.main()

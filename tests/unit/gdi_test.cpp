@@ -191,7 +191,7 @@ class GdiWaitingStretchTest : public GdiTransferTest {
 TEST_F(GdiWaitingStretchTest, AStretchOverTheWholeSurfaceWaitsWithItsSource) {
   const platform::PendingStretch* pending = gdi.PendingStretchOf(waitingDc);
   ASSERT_NE(pending, nullptr);
-  EXPECT_EQ(pending->image, gdi.BitmapImage(Bitmap()));
+  EXPECT_EQ(pending->image.get(), gdi.BitmapImage(Bitmap()));
   EXPECT_EQ(pending->source, (platform::PixelArea{4, 2, 5, 7}));
   EXPECT_EQ(waiting.pixels(), Surface(20, 10, 0x123456).pixels());
   gdi.Settle(waitingDc);
@@ -233,14 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GdiWaitingStretchTest& f) {
                      f.gdi.BitBlt(f.source, 0, 0, 16, 12, f.targetDc, 0, 0, platform::SRCCOPY);
                    }},
-        WaitingUse{"SourceDeleted",
-                   [](GdiWaitingStretchTest& f) {
-                     const platform::HBITMAP bitmap =
-                         f.gdi.SelectObject(f.source, f.gdi.CreateBitmap(Numbered(2, 2)));
-                     f.gdi.DeleteObject(bitmap);
-                   }},
         WaitingUse{"Detached", [](GdiWaitingStretchTest& f) { f.gdi.DetachSurfaceDC(f.waitingDc); }}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GdiWaitingStretchTest, ADeletedSourceLeavesItsPixelsToTheStretchThatWaits) {
+  const size_t bitmaps = gdi.LiveBitmaps();
+  gdi.DeleteObject(gdi.SelectObject(source, gdi.CreateBitmap(Numbered(2, 2))));
+  EXPECT_EQ(gdi.LiveBitmaps(), bitmaps);  // the deleted one is gone, its successor came
+  EXPECT_EQ(gdi.BitmapImage(Bitmap()), nullptr);
+  const platform::PendingStretch* pending = gdi.PendingStretchOf(waitingDc);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending->image->pixels(), Numbered(16, 12).pixels());
+  EXPECT_EQ(waiting.pixels(), Surface(20, 10, 0x123456).pixels());
+  gdi.Settle(waitingDc);
+  EXPECT_EQ(waiting.pixels(), expected.pixels());
+}
 
 TEST_F(GdiWaitingStretchTest, OnlyAStretchFromInsideABitmapOverTheWholeSurfaceWaits) {
   gdi.Settle(waitingDc);
