@@ -18,6 +18,11 @@ beside the bytes of the bitmaps written. The program folder lives in --folder
 (default: the build folder), which must be on the machine's own disk, not on
 tmpfs: the script says which file system it is on.
 
+The X server's floor for such frames is measured too: bench/zolen_full_screen_floor
+copies a pixmap over a full-screen window at the refresh rate, which is the
+least a saver whose every frame covers the screen costs the server (the
+saver's frames are full-screen stretches; the hacks redraw only what changes).
+
 Then bench/zolen_cycle_pace runs the display cycle in-process on the same
 server: at 3840x2160 the time from the process start to the first light-field
 frame, at 1920x1080 the presents of two whole cycles that missed their slot.
@@ -25,7 +30,8 @@ frame, at 1920x1080 the presents of two whole cycles that missed their slot.
 Targets: total CPU (saver + X server) at most the cheaper hack's total at
 1920x1080 and at most 1.3 times it at 3840x2160; the saver's own CPU at most a
 quarter of the cheaper hack's own (the cheaper by total); RSS at
-3840x2160 at most 110 MB, disk bytes under 1 % of the bitmaps written, first
+3840x2160 at most 110 MB (printed also with the server's pixmap of the picture
+added, which the saver's frames are drawn from), disk bytes under 1 % of the bitmaps written, first
 light-field frame at 3840x2160 within 200 ms, no late frame in a whole cycle at
 1920x1080. The machine's other load moves every figure: run it more than once.
 """
@@ -144,6 +150,15 @@ def run_hack(x, name, seconds):
     return result
 
 
+def run_floor(x, build, seconds):
+    floor = x.spawn([str(build / "bench" / "zolen_full_screen_floor"),
+                     str(WARM_UP + seconds + 1)], "floor")
+    result = measure(x, floor, seconds, "floor")
+    if floor.wait(seconds + 30) != 0:
+        raise SystemExit("zolen_full_screen_floor failed: " + x.log("floor"))
+    return result
+
+
 def cycle_pace(x, build, cycles):
     done = subprocess.run([str(build / "bench" / "zolen_cycle_pace"), str(cycles)], env=x.env,
                           capture_output=True, text=True, timeout=600)
@@ -180,6 +195,7 @@ def main(argv):
             rows[(size, "zolen")] = run_saver(x, args, parent)
             for name in HACKS:
                 rows[(size, name)] = run_hack(x, name, args.seconds)
+            rows[(size, "floor")] = run_floor(x, args.build, args.seconds)
             pace[size] = cycle_pace(x, args.build, 1 if width > 1920 else 2)
         print(f"{size} measured", flush=True)
 
@@ -203,8 +219,15 @@ def main(argv):
               f"{verdict(total <= limit)}")
         print(f"  {size:>9} own CPU zolen / cheaper hack {own:6.3f} (target <= 0.25)  "
               f"{verdict(own <= 0.25)}")
+        floor = rows[(size, "floor")]["server"]
+        print(f"  {size:>9} floor: X server {floor:.1f} % for a full-screen copy per frame = "
+              f"{floor / cheaper['total']:.3f} x the cheaper hack's total; zolen's server "
+              f"{saver['server'] / floor:.2f} x the floor")
     rss = rows[("3840x2160", "zolen")]["rss"]
-    print(f"\nRSS at 3840x2160: {rss:.1f} MB (target <= 110)  {verdict(rss <= 110)}")
+    pixmap = 3840 * 2160 * 4 / 2**20
+    print(f"\nRSS at 3840x2160: {rss:.1f} MB (target <= 110)  {verdict(rss <= 110)}; "
+          f"with the server's pixmap of the picture ({pixmap:.1f} MB): {rss + pixmap:.1f} MB  "
+          f"{verdict(rss + pixmap <= 110)}")
     print(f"\nBytes sent to disk by {args.cycles} cycles (write_bytes - cancelled_write_bytes):")
     for width, height in SIZES:
         r = rows[(f"{width}x{height}", "zolen")]

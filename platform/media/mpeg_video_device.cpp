@@ -1,7 +1,5 @@
 #include "platform/media/mpeg_video_device.h"
 
-#include <SDL_mixer.h>
-
 #include <charconv>
 #include <cstdint>
 #include <utility>
@@ -18,16 +16,16 @@ std::variant<std::unique_ptr<MpegVideoDevice>, uint32_t> MpegVideoDevice::Open(
   ReadableFile file = OpenForReading(utf8Path, Links::Follow, UINT64_MAX);
   if (!file.fd.valid()) return mci_error::kFileNotFound;
   if (!output.Open()) return mci_error::kHardware;
-  SDL_RWops* source = RWopsOver(std::move(file));
+  SDL_RWops* source = RWopsOver(std::move(file), output.sdl());
   if (source == nullptr) return mci_error::kInvalidFile;
-  Mix_Music* music = Mix_LoadMUS_RW(source, 1);
+  Mix_Music* music = output.sdl().LoadMUS_RW(source, 1);
   if (music == nullptr) return mci_error::kInvalidFile;
   return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(music, output));
 }
 
 MpegVideoDevice::~MpegVideoDevice() {
   Stop();
-  Mix_FreeMusic(music_);
+  output_.sdl().FreeMusic(music_);
 }
 
 uint32_t MpegVideoDevice::Execute(const MciCommand& command, std::string& answer) {
@@ -35,28 +33,28 @@ uint32_t MpegVideoDevice::Execute(const MciCommand& command, std::string& answer
     case Verb::Play: return Play(command.play);
     case Verb::Stop: Stop(); return 0;
     case Verb::Pause:
-      if (Owns()) Mix_PauseMusic();
+      if (Owns()) output_.sdl().PauseMusic();
       return 0;
     case Verb::Resume:
-      if (Owns()) Mix_ResumeMusic();
+      if (Owns()) output_.sdl().ResumeMusic();
       return 0;
     case Verb::Set:
       return command.timeFormat == TimeFormat::Milliseconds ? 0 : mci_error::kBadTimeFormat;
     case Verb::Status: break;
     default: return mci_error::kUnsupportedFunction;
   }
-  const bool playing = Owns() && Mix_PlayingMusic() != 0;
+  const bool playing = Owns() && output_.sdl().PlayingMusic() != 0;
   switch (command.status.item) {
     case StatusItem::Mode:
-      answer = !playing ? "stopped" : Mix_PausedMusic() != 0 ? "paused" : "playing";
+      answer = !playing ? "stopped" : output_.sdl().PausedMusic() != 0 ? "paused" : "playing";
       return 0;
     case StatusItem::Position:
       if (command.status.track) return mci_error::kUnsupportedFunction;
-      answer = std::to_string(playing ? static_cast<int64_t>(Mix_GetMusicPosition(music_) * 1000) : 0);
+      answer = std::to_string(playing ? static_cast<int64_t>(output_.sdl().GetMusicPosition(music_) * 1000) : 0);
       return 0;
     case StatusItem::Length:
       if (command.status.track) return mci_error::kUnsupportedFunction;
-      answer = std::to_string(static_cast<int64_t>(Mix_MusicDuration(music_) * 1000));
+      answer = std::to_string(static_cast<int64_t>(output_.sdl().MusicDuration(music_) * 1000));
       return 0;
     default:
       return mci_error::kUnsupportedFunction;
@@ -72,13 +70,13 @@ uint32_t MpegVideoDevice::Play(const PlayArgs& args) {
     if (error != std::errc() || end != text.data() + text.size() || fromMs < 0) {
       return mci_error::kBadInteger;
     }
-  } else if (Owns() && Mix_PlayingMusic() != 0) {
-    Mix_ResumeMusic();
+  } else if (Owns() && output_.sdl().PlayingMusic() != 0) {
+    output_.sdl().ResumeMusic();
     return 0;
   }
-  if (Mix_PlayMusic(music_, 0) != 0) return mci_error::kInvalidFile;
+  if (output_.sdl().PlayMusic(music_, 0) != 0) return mci_error::kInvalidFile;
   output_.musicOwner = this;
-  if (fromMs > 0 && Mix_SetMusicPosition(fromMs / 1000.0) != 0) {
+  if (fromMs > 0 && output_.sdl().SetMusicPosition(fromMs / 1000.0) != 0) {
     Stop();
     return mci_error::kOutOfRange;
   }
@@ -87,7 +85,7 @@ uint32_t MpegVideoDevice::Play(const PlayArgs& args) {
 
 void MpegVideoDevice::Stop() {
   if (!Owns()) return;
-  Mix_HaltMusic();
+  output_.sdl().HaltMusic();
   output_.musicOwner = nullptr;
 }
 

@@ -1,35 +1,35 @@
 #include "platform/media/sound_output.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 namespace platform::media {
 
 SoundOutput::~SoundOutput() {
   if (state_ != State::Open) return;
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_->SetPostMix(nullptr, nullptr);
+  sdl_->HaltChannel(-1);
+  sdl_->HaltMusic();
+  sdl_->CloseAudio();
+  sdl_->Quit();
+  sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundOutput::Open() {
   if (state_ != State::Untried) return state_ == State::Open;
   state_ = State::Failed;
+  const SdlMixer* sdl = LoadSdlMixer();
+  if (!sdl) return false;
   // Audio only: the program's window system and signals stay its own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zolen");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  Mix_Init(MIX_INIT_MP3);
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zolen");
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl->Init(MIX_INIT_MP3);
   // No format changes allowed: SDL converts to the device, the mix stays CD format.
-  if (Mix_OpenAudioDevice(kOutputRate, AUDIO_S16SYS, kOutputChannels, 2048, nullptr, 0) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (sdl->OpenAudioDevice(kOutputRate, AUDIO_S16SYS, kOutputChannels, 2048, nullptr, 0) != 0) {
+    sdl->Quit();
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_SetPostMix(&SoundOutput::PostMix, this);
+  sdl->SetPostMix(&SoundOutput::PostMix, this);
+  sdl_ = sdl;
   state_ = State::Open;
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The sound output: SDL2_mixer on the system's default audio device, opened on
-// first use. A failed open is remembered, so a machine without a sound server
-// costs one attempt, and the callers answer with silence.
+// The sound output: SDL2_mixer on the system's default audio device, loaded and
+// opened on first use. A failed open is remembered, so a machine without a
+// sound server costs one attempt, and the callers answer with silence.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/media/sdl_mixer_library.h"
 
 namespace platform::media {
 
@@ -30,6 +32,8 @@ class SoundOutput {
 
   // True when the output is open (opening it now if it was never tried).
   bool Open();
+  // The library's functions, once Open has succeeded.
+  const SdlMixer& sdl() const { return *sdl_; }
 
   // Streams mixed in. RemoveStream returns once the audio thread no longer uses it.
   void AddStream(PcmSource* source);
@@ -43,6 +47,7 @@ class SoundOutput {
 
   enum class State { Untried, Open, Failed };
   State state_ = State::Untried;
+  const SdlMixer* sdl_ = nullptr;
   std::mutex streamMutex_;
   std::vector<PcmSource*> streams_;
 };

@@ -1,7 +1,5 @@
 #include "platform/media/wave_sound.h"
 
-#include <SDL_mixer.h>
-
 #include "platform/media/file_rwops.h"
 #include "platform/multimedia.h"
 
@@ -19,12 +17,13 @@ int32_t WaveSound::Play(const char* utf8Path, uint32_t flags) {
   if (utf8Path == nullptr) return 1;
   if ((flags & SND_ASYNC) == 0 || !output_.Open()) return 0;
   // Loaded whole: a file beyond the cap is refused like an unreadable one.
-  SDL_RWops* source = RWopsOver(OpenForReading(utf8Path, Links::Follow, kMaxWaveFileBytes));
+  SDL_RWops* source =
+      RWopsOver(OpenForReading(utf8Path, Links::Follow, kMaxWaveFileBytes), output_.sdl());
   if (source == nullptr) return 0;
-  chunk_ = Mix_LoadWAV_RW(source, 1);
+  chunk_ = output_.sdl().LoadWAV_RW(source, 1);
   if (chunk_ == nullptr) return 0;
   const int loops = (flags & SND_LOOP) != 0 ? -1 : 0;
-  if (Mix_PlayChannel(kWaveChannel, chunk_, loops) < 0) {
+  if (output_.sdl().PlayChannel(kWaveChannel, chunk_, loops) < 0) {
     Stop();
     return 0;
   }
@@ -33,8 +32,8 @@ int32_t WaveSound::Play(const char* utf8Path, uint32_t flags) {
 
 void WaveSound::Stop() {
   if (chunk_ == nullptr) return;
-  Mix_HaltChannel(kWaveChannel);
-  Mix_FreeChunk(chunk_);
+  output_.sdl().HaltChannel(kWaveChannel);
+  output_.sdl().FreeChunk(chunk_);
   chunk_ = nullptr;
 }
 

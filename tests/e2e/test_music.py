@@ -138,6 +138,22 @@ class MusicFileTest(unittest.TestCase):
         self.assertGreater(seconds(length), 1.0, tone)
         self.assertGreater(seconds(len(heard) - start - length), 1.5, tone)
 
+    def test_a_sound_library_that_cannot_be_loaded_leaves_the_saver_silent_with_a_message(self):
+        with harness.XSession(320, 240, with_sound=True, sample_rate=RATE) as x:
+            wav = x.tmp / "tone.wav"
+            sox("-n", "-r", 44100, "-c", 1, "-b", 16, wav, "synth", 0.5, "sine", FILE_TONE, "vol", 0.5)
+            broken = x.tmp / "broken-libraries"
+            broken.mkdir()
+            (broken / "libSDL2_mixer-2.0.so.0").write_bytes(b"not a library")
+            x.env["LD_LIBRARY_PATH"] = str(broken)
+            proc = self.saver(x, wav)
+            heard = tone_windows(x.sound.record(3), FILE_TONE)
+            self.assertIsNone(proc.poll(), x.log("zolen"))
+            self.end_saver(x, proc)
+            log = x.log("zolen")
+        self.assertFalse(any(heard))
+        self.assertIn("Zolen: no sound, libSDL2_mixer-2.0.so.0 cannot be loaded", log)
+
 
 class CdImageTest(unittest.TestCase):
     def probe(self):

@@ -1,7 +1,8 @@
 """The stretch frames as the X server draws them with RENDER, read back from
 the server and compared with the client-side stretch pixel by pixel; without
-RENDER the client draws them. The saver's window asks compositors to let it
-bypass them. A screenshot of a frame drawn by the server is kept as
+RENDER the client draws them. A frame the server drew is painted again when a
+window laid over it goes, though the saver's own copy of the window's pixels is
+given back meanwhile. The saver's window asks compositors to let it bypass them. A screenshot of a frame drawn by the server is kept as
 <ZOLEN_BUILD_DIR>/artifacts/server_stretch_frame.png."""
 
 import os
