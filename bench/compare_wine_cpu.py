@@ -10,7 +10,9 @@ Zolen.scr /s and the Windows build's Zolen.scr /s under Wine (a fresh prefix).
 Each runs two seconds before the CPU time (utime + stime from /proc) of its
 process, of the X server and, under Wine, of wineserver is taken over the
 measuring period. Target: the Windows saver's own CPU at most 1.2 times the
-Linux one's. The machine's other load moves every figure: run it more than once.
+Linux one's. The Linux saver leaves its stretches to the X server where it has
+RENDER, while Wine stretches on the CPU of the saver's process, so the totals
+(the saver with the X server, and wineserver under Wine) are compared too. The machine's other load moves every figure: run it more than once.
 """
 
 import argparse
@@ -88,6 +90,8 @@ def main(argv):
     ratio = windows / linux
     print(f"  Windows / Linux saver {ratio:6.3f} (target <= 1.2)  "
           f"{'meets target' if ratio <= 1.2 else 'MISSES TARGET'}")
+    total = (windows + windows_server + wineserver) / (linux + linux_server)
+    print(f"  Windows / Linux, totals with the servers {total:6.3f}")
 
 
 if __name__ == "__main__":

@@ -76,7 +76,7 @@ class OutsideInputTest(unittest.TestCase):
                     try:
                         saver = x.spawn([folder / harness.BINARY_NAME, "/s"], f"zolen-{start}", cwd=folder)
                         harness.wait_until(lambda: saver.poll() is not None
-                                           or x.find_windows(harness.SAVER_TITLE), STARTUP, "the saver window")
+                                           or x.viewable_windows(harness.SAVER_TITLE), STARTUP, "the saver window")
                         self.assertIsNone(saver.poll(), x.log(f"zolen-{start}"))
                         x.xdotool("key", "space")
                         self.assertEqual(x.wait_exit(saver, ENDING), 0)
