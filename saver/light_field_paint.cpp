@@ -161,8 +161,8 @@ void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_
 }
 
 bool ExceedsCaches(const platform::Surface& image) {
-  return static_cast<int64_t>(image.width()) * image.height() * 4 >=
-         platform::kCacheExceedingBytes;
+  return static_cast<int64_t>(image.width()) * image.height() * 4 >
+         platform::CacheExceedingBytes();
 }
 
 template <typename Power>

@@ -1,10 +1,12 @@
 #include "platform/graphics/streaming_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/graphics/simd_level.h"
 
 #ifdef ZOLEN_SIMD_VERSIONS
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -37,8 +39,41 @@ void StreamPixels16(uint32_t* out, const uint32_t* in, std::size_t count) {
   for (; k < count; ++k) out[k] = in[k];
 }
 
+// The largest cache of those the processor lists in CPUID leaf 4 (Intel) or
+// 0x8000001D (AMD and Hygon, the same layout); 0 when it lists none.
+int64_t LargestListedCache() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(0, &a, &b, &c, &d)) return 0;
+  constexpr unsigned kAuth = 0x68747541, kHygo = 0x6f677948;  // "AuthenticAMD", "HygonGenuine"
+  const bool amdLayout = b == kAuth || b == kHygo;
+  const unsigned leaf = amdLayout ? 0x8000001Du : 4u;
+  if (amdLayout ? __get_cpuid_max(0x80000000u, nullptr) < leaf : a < leaf) return 0;
+  int64_t largest = 0;
+  for (unsigned index = 0; index < 16; ++index) {
+    __cpuid_count(leaf, index, a, b, c, d);
+    if ((a & 0x1F) == 0) break;  // no more caches
+    const int64_t ways = (b >> 22) + 1, partitions = ((b >> 12) & 0x3FF) + 1;
+    const int64_t lineBytes = (b & 0xFFF) + 1, sets = int64_t{c} + 1;
+    largest = std::max(largest, ways * partitions * lineBytes * sets);
+  }
+  return largest;
+}
+
 }  // namespace
 #endif
+
+int64_t CacheExceedingBytes() {
+  constexpr int64_t kUnknown = 16 << 20;
+#ifdef ZOLEN_SIMD_VERSIONS
+  static const int64_t bytes = [] {
+    const int64_t listed = LargestListedCache();
+    return listed > 0 ? listed : kUnknown;
+  }();
+  return bytes;
+#else
+  return kUnknown;
+#endif
+}
 
 void StreamPixels(uint32_t* out, const uint32_t* in, std::size_t count) {
 #ifdef ZOLEN_SIMD_VERSIONS

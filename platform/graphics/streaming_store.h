@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// An image that writes this much goes past the caches: keeping it there would
-// only push out what they hold.
-inline constexpr int64_t kCacheExceedingBytes = 16 << 20;
+// An image that writes more than this goes past the caches: keeping it there
+// would only push out what they hold. The processor's largest cache, as it
+// describes its caches; 16 MB where it does not.
+int64_t CacheExceedingBytes();
 
 // Copies `count` pixels from `in` to `out` with streaming stores where the
 // processor has them (ordinary stores otherwise, and for an unaligned head).

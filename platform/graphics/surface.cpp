@@ -199,7 +199,7 @@ void StretchTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t dw, int32_t d
   const StretchColumns columns(cols.first, cols.last, sx, sw, dw, src.width());
   const int32_t dstX = static_cast<int32_t>(dx + cols.first);
   const int64_t rowBytes = static_cast<int64_t>(columns.Count()) * sizeof(uint32_t);
-  if ((rows.last - rows.first) * rowBytes >= kCacheExceedingBytes && rowBytes % 64 == 0 &&
+  if ((rows.last - rows.first) * rowBytes > CacheExceedingBytes() && rowBytes % 64 == 0 &&
       dst.width() % 16 == 0 &&
       StretchColumns::CanStream(dst.row(static_cast<int32_t>(dy + rows.first)) + dstX)) {
     // Every row from its source row: the row written before is no longer in the caches.
