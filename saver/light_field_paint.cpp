@@ -104,6 +104,7 @@ struct RowScratch {
       : xs(columns),
         cells(columns),
         run(std::clamp<int64_t>(width - 1, 0, static_cast<int64_t>(columns) * step)),
+        margins(static_cast<size_t>(step)),
         widen(0, static_cast<int64_t>(run.size()), 0, columns, columns * step, columns) {
     for (auto& s : sums) s.resize(columns);
     for (int32_t i = 0; i < columns; ++i) xs[i] = 1 + static_cast<double>(i) * step;
@@ -112,6 +113,7 @@ struct RowScratch {
   std::array<std::vector<double>, kChannels> sums;
   std::vector<uint32_t> cells;  // one pixel value per cell
   std::vector<uint32_t> run;    // one pixel row of the cells from x = 1, clipped
+  std::vector<uint32_t> margins;  // column 0 of a cell row's pixel rows
   // Each cell's pixel value over its step columns: a stretch by a whole factor.
   platform::StretchColumns widen;
 };
@@ -151,6 +153,23 @@ void WriteRow(platform::Surface& image, RowScratch& scratch, int32_t row, int32_
   if (top >= bottom || length == 0) return;
   uint32_t* run = scratch.run.data();
   scratch.widen.CopyRow(scratch.cells.data(), run);
+  const int64_t width = image.width();
+  if (!stream && length == width - 1) {
+    // The rows lie end to end: after the first, the cell's rows are copied
+    // from those written, in blocks that double (larger copies are faster),
+    // and each row keeps its own column 0.
+    uint32_t* first = image.row(static_cast<int32_t>(top));
+    std::copy_n(run, length, first + 1);
+    const int64_t rows = bottom - top;
+    for (int64_t r = 1; r < rows; ++r) scratch.margins[static_cast<size_t>(r)] = first[r * width];
+    for (int64_t done = 1; done < rows;) {
+      const int64_t n = std::min(done, rows - done);
+      std::copy_n(first, n * width, first + done * width);
+      done += n;
+    }
+    for (int64_t r = 1; r < rows; ++r) first[r * width] = scratch.margins[static_cast<size_t>(r)];
+    return;
+  }
   for (int64_t y = top; y < bottom; ++y) {
     uint32_t* out = image.row(static_cast<int32_t>(y)) + 1;
     if (stream)

@@ -164,6 +164,27 @@ TEST(LightFieldGrid, LightOnACellCornerSaturatesItsChannelThere) {
   EXPECT_LT(Level(image.pixel(13, 13), kRed), 20);
 }
 
+TEST(LightFieldGrid, RowZeroAndColumnZeroKeepWhateverTheyHeld) {
+  // Steps of one row, of several and of an odd number of rows per cell.
+  for (int32_t step : {1, 2, 5, 8}) {
+    const int32_t w = 37, h = 29;
+    platform::Surface image(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) image.setPixel(x, y, static_cast<uint32_t>(y * 1000 + x + 7));
+    const platform::Surface before = image;
+    const std::vector<LightSource> lights{{10, 10, kRed}, {30, 2, kBlue}};
+    saver::PaintLightField(image, {w, h, step}, lights, {20, 1, 120}, 1);
+    const platform::Surface cleared = Painted(w, h, step, lights, {20, 1, 120});
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        const bool margin = x == 0 || y == 0;
+        ASSERT_EQ(image.pixel(x, y), margin ? before.pixel(x, y) : cleared.pixel(x, y))
+            << "step " << step << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(LightFieldGrid, NoCellsMeansNothingIsPaintedAndNothingFails) {
   platform::Surface image(3, 3, 0x010203);
   EXPECT_NO_THROW(saver::PaintLightField(image, {0, 3, 6}, {}, {0, 1, 100}, 1));
