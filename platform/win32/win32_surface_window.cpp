@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/win32_dib.h"
 #include "platform/win32/win32_saver_messages.h"
@@ -78,14 +79,23 @@ void Win32SurfaceWindow::SetBounds(int32_t x, int32_t y, int32_t width, int32_t 
 
 void Win32SurfaceWindow::Show() {
   if (!alive()) return;
+  if (kind_ == WindowKind::Saver && !presented_) {
+    showPending_ = true;
+    return;
+  }
+  ShowNow();
+}
+
+void Win32SurfaceWindow::ShowNow() {
   if (kind_ == WindowKind::Saver) {
     SetWindowPos(hwnd_, ToHwnd(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    UpdateWindow(hwnd_);  // the frame, before anything else is asked of the system
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
   } else {
     ShowWindow(hwnd_, SW_SHOWNA);
+    UpdateWindow(hwnd_);
   }
-  UpdateWindow(hwnd_);
 }
 
 bool Win32SurfaceWindow::HasForeignParent() const {
@@ -102,6 +112,11 @@ void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   stretchFrame_ = false;
   BlockTransfer(frame_, x, y, image.width(), image.height(), image, 0, 0);
   presented_ = true;
+  if (std::exchange(showPending_, false)) {
+    ShowNow();
+    owner_.PaceAfterPresent();
+    return;
+  }
   if (!IsWindowVisible(hwnd_) || frame_.empty()) return;
   if (::HDC dc = GetDC(hwnd_)) {
     Paint(dc);
@@ -125,7 +140,6 @@ bool Win32SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content
 }
 
 void Win32SurfaceWindow::Paint(::HDC dc) const {
-  if (kind_ == WindowKind::Saver && !presented_) return;
   // The last stretch frame covers its target; the frame shows the rest.
   if (stretchFrame_) {
     const HRGN outside = CreateRectRgn(0, 0, frame_.width(), frame_.height());

@@ -35,6 +35,7 @@ class Win32SurfaceWindow : public SurfaceWindow {
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Resize(int32_t width, int32_t height);
+  void ShowNow();
   void Paint(::HDC dc) const;
   void PaintFrame(::HDC dc) const;
   // Destroys the window without telling the logic.
@@ -49,9 +50,10 @@ class Win32SurfaceWindow : public SurfaceWindow {
   // Stretch frames come from here, not from frame_, while stretchFrame_ is set.
   StretchPicture stretch_;
   bool stretchFrame_ = false;
-  // The saver paints nothing of its own before its first frame, so the screen
-  // stays as it is and the frozen desktop appears without a flash.
+  // The saver is shown together with its first frame, painted at once, so that
+  // the screen stays as it is until the frozen desktop replaces it.
   bool presented_ = false;
+  bool showPending_ = false;
   bool closing_ = false;
 };
 
