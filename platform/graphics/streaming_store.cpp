@@ -47,7 +47,9 @@ int64_t LargestListedCache() {
   constexpr unsigned kAuth = 0x68747541, kHygo = 0x6f677948;  // "AuthenticAMD", "HygonGenuine"
   const bool amdLayout = b == kAuth || b == kHygo;
   const unsigned leaf = amdLayout ? 0x8000001Du : 4u;
-  if (amdLayout ? __get_cpuid_max(0x80000000u, nullptr) < leaf : a < leaf) return 0;
+  // GCC and Clang declare the maximum leaf with different signedness.
+  const auto extendedMax = static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr));
+  if (amdLayout ? extendedMax < leaf : a < leaf) return 0;
   int64_t largest = 0;
   for (unsigned index = 0; index < 16; ++index) {
     __cpuid_count(leaf, index, a, b, c, d);
