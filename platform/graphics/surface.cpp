@@ -17,15 +17,6 @@ namespace {
 
 int32_t NonNegative(int32_t v) { return v < 0 ? 0 : v; }
 
-// calloc hands out fresh pages without writing them. Pixel memory goes back
-// to the system when its surface goes: a screen-sized block kept for the next
-// picture would stay resident beside the picture that still waits to be shown.
-uint32_t* AcquirePixels(size_t count) {
-  auto* data = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
-  if (!data) throw std::bad_alloc();
-  return data;
-}
-
 // A box corner rounded half to even and clamped to [0, limit]; nullopt for NaN.
 std::optional<int32_t> RoundedEdge(float v, int32_t limit) {
   if (std::isnan(v)) return std::nullopt;
@@ -122,7 +113,11 @@ void Surface::Allocate(int32_t width, int32_t height) {
   Release();
   const size_t count = static_cast<size_t>(NonNegative(width)) * static_cast<size_t>(NonNegative(height));
   if (count > 0) {
-    data_ = AcquirePixels(count);
+    // calloc hands out fresh pages without writing them. The memory goes back
+    // to the system with its surface: a screen-sized block kept for the next
+    // picture would stay resident beside the picture that still waits to be shown.
+    data_ = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+    if (!data_) throw std::bad_alloc();
     owned_ = true;
   }
   width_ = NonNegative(width);
