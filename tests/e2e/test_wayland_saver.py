@@ -1,6 +1,8 @@
 """The saver natively on Wayland: overlays of the layer shell on a private
 headless sway, which hold the keyboard, and the refusal under a compositor
-without the layer shell (weston)."""
+without the layer shell (weston).  As on a real desktop, the seat has its
+keyboard and pointer before the saver starts; wtype adds a keyboard with a
+keymap of its own for each command."""
 
 import os
 import shutil
@@ -17,7 +19,8 @@ from wayland_harness import CompositorSession, bitmap_size, black_share, shows_l
 DENSITY = 6
 ENDING = 1.0  # a key, a click or a signal ends the saver within this many seconds
 # The time a new virtual device needs before the saver, busy with an image,
-# has bound it: wtype and the pointer client wait this long before their input.
+# has its keymap or has bound it: wtype and a new pointer client wait this
+# long before their input.
 DEVICE_SETTLE_MS = "800"
 
 
@@ -44,9 +47,10 @@ class WaylandSaver(unittest.TestCase):
         return harness.wait_until(lambda: (lambda s: shows_light_field(s) and s)(self.w.screenshot(output)), 20,
                                   f"a light field on {output}", 0.05)
 
-    def assert_ended_cleanly(self, saver):
-        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+    def assert_ended_cleanly(self, saver, status=0):
+        self.assertEqual(self.w.wait_exit(saver, ENDING), status, self.w.log("zolen"))
         self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+        self.assertEqual(list(self.w.runtime.glob("zolen-*.lock")), [], "the instance lock file is left")
 
     def assert_keeps_running(self, saver, seconds=0.5):
         time.sleep(seconds)
@@ -105,7 +109,13 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
 
 
 class Ending(WaylandSaver):
-    def test_a_click_ends_it(self):
+    def test_a_click_of_the_seat_s_pointer_ends_it(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.pointer("click")
+        self.assert_ended_cleanly(saver)
+
+    def test_a_click_of_a_pointer_plugged_in_while_it_runs_ends_it(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         pointer = self.w.virtual_pointer()
@@ -117,8 +127,8 @@ class Ending(WaylandSaver):
         self.wait_for_light_fields(self.w.outputs[0])
         # The first movement only records where the pointer is; along one axis
         # of that place it may then go as far as it likes.
-        pointer = self.w.virtual_pointer()
-        pointer(f"sleep {DEVICE_SETTLE_MS}", "move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
+        pointer = self.w.pointer
+        pointer("move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
         self.assert_keeps_running(saver)
         pointer("move -65 0", "sleep 100", "move 0 30")
         self.assert_keeps_running(saver)
@@ -127,6 +137,7 @@ class Ending(WaylandSaver):
 
     def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
         # No disc is there: the arrows still only ask the CD for another track.
+        # Each wtype brings a keymap of its own in place of the seat's.
         saver = self.launch({"描画密度": DENSITY, "BGM区分": 1})
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
@@ -150,11 +161,12 @@ class Ending(WaylandSaver):
 
 
 class CompositorGoing(WaylandSaver):
-    def test_the_saver_ends_cleanly_when_the_compositor_goes(self):
+    def test_the_saver_ends_with_a_failure_and_cleans_up_when_the_compositor_goes(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.server.terminate()
-        self.assert_ended_cleanly(saver)
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
 
 
 class IdleDaemon(WaylandSaver):

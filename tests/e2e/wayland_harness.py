@@ -6,8 +6,10 @@
         w.wtype("-s", "800", "q")
         assert w.wait_exit(saver, 1) == 0
 
-A session starts sway (headless, pixman renderer, no input devices) or weston
-(headless) with a private XDG_RUNTIME_DIR.  sway refuses to run as root, so
+A session starts sway (headless, pixman renderer) or weston (headless) with a
+private XDG_RUNTIME_DIR.  As on every real desktop, sway's seat has a keyboard
+and a pointer before any program of the test starts: a virtual keyboard
+(a sleeping wtype) and the session's virtual pointer (``pointer``).  sway refuses to run as root, so
 when the tests run as root every process of the session (the compositor,
 the program, the clients) runs as the unprivileged user ``zolen-e2e``, which
 the session adds to the system when it is missing.  Input comes from the
@@ -121,8 +123,25 @@ class CompositorSession:
                 self.add_output()
             for name, (width, height) in zip(self.outputs, self.output_sizes):
                 self.swaymsg("output", name, "resolution", f"{width}x{height}")
+            self._seat_devices()
         # The compositor's globals are all announced once a client gets an answer.
         self.run(["true"])
+
+    def _seat_devices(self):
+        """A keyboard and a pointer on the seat, as a user's session has them before any program."""
+        self.spawn(["wtype", "-s", "3600000", "x"], "keyboard")
+        self.pointer = self.virtual_pointer()
+        self.pointer("sleep 0")
+        harness.wait_until(lambda: {"keyboard", "pointer"} <= self.input_types(), STARTUP,
+                           "a keyboard and a pointer on the seat")
+
+    def input_types(self, seat=None):
+        """The types of the input devices sway has ("keyboard", "pointer", ...), on `seat` when given."""
+        import json
+        if seat:
+            seats = json.loads(self.swaymsg("-t", "get_seats"))
+            return {d["type"] for s in seats if s["name"] == seat for d in s["devices"]}
+        return {d["type"] for d in json.loads(self.swaymsg("-t", "get_inputs"))}
 
     def _socket(self):
         if self.server.poll() is not None:
@@ -229,11 +248,13 @@ class CompositorSession:
             raise unittest.SkipTest("ZOLEN_WL_TEST_CLIENT does not name the built test client")
         return client
 
-    def virtual_pointer(self):
-        """A virtual pointer of the compositor, alive until the session ends (see VirtualPointer)."""
+    def virtual_pointer(self, seat=None):
+        """A new virtual pointer of the compositor (on the seat named `seat`, else the first), alive
+        until the session ends (see VirtualPointer)."""
         err = open(self.tmp / "pointer.err", "ab")
         self._logs.append(err)
-        proc = subprocess.Popen([self.test_client(), "pointer"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen([self.test_client(), "pointer", *([seat] if seat else [])],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=err, env=self.env, start_new_session=True, **self._as_user())
         proc.log_name = "pointer"
         self._processes.append(proc)
