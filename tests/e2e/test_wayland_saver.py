@@ -30,10 +30,11 @@ def artifacts():
 
 
 class WaylandSaver(unittest.TestCase):
+    compositor = "sway"
     outputs = ((800, 600), (640, 480))
 
     def setUp(self):
-        self.w = self.enterContext(CompositorSession("sway", self.outputs))
+        self.w = self.enterContext(CompositorSession(self.compositor, self.outputs))
 
     def launch(self, settings=None, args=("/s",)):
         folder = self.w.program_folder({"描画密度": DENSITY} if settings is None else settings)
@@ -218,6 +219,42 @@ class ScaledOutputs(WaylandSaver):
                            "an entry frame at the output's own pixels", 0.05)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
         self.assert_ended_cleanly(saver)
+
+
+class InputOnKWin(WaylandSaver):
+    """KWin's seat has a keyboard, a pointer and touch (its fake input device) before the saver
+    starts; KWin offers no screen copy, so the saver is given a moment to show its first image."""
+    compositor = "kwin"
+    outputs = ((1024, 768), (1024, 768))
+    KEY_Q, KEY_LEFT, KEY_RIGHT, KEY_UP = 16, 105, 106, 103
+
+    def launch_shown(self, settings=None):
+        saver = self.launch(settings)
+        time.sleep(0.5)
+        return saver
+
+    def test_a_key_a_click_a_movement_and_a_touch_each_end_it(self):
+        for name, commands in (("key", [f"key {self.KEY_Q}"]),
+                               ("click", ["click"]),
+                               ("movement", ["move 10 10", "sleep 100", "move 40 30"]),
+                               ("touch", ["touch 300 200"])):
+            with self.subTest(name):
+                saver = self.launch_shown()
+                self.w.pointer(*commands)
+                self.assert_ended_cleanly(saver)
+
+    def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
+        saver = self.launch_shown({"描画密度": DENSITY, "BGM区分": 1})
+        self.w.pointer(f"key {self.KEY_LEFT}", f"key {self.KEY_RIGHT}")
+        self.assert_keeps_running(saver)
+        self.w.pointer(f"key {self.KEY_UP}")
+        self.assert_ended_cleanly(saver)
+
+    def test_the_saver_ends_with_a_failure_when_the_compositor_goes(self):
+        saver = self.launch_shown()
+        self.w.server.terminate()
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
 
 
 class WithoutLayerShell(unittest.TestCase):

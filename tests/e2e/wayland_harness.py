@@ -50,7 +50,7 @@ def _test_user():
 
 
 class CompositorSession:
-    """A private headless compositor: "sway" (with the layer shell) or "weston" (without).
+    """A private headless compositor: "sway" or "kwin" (with the layer shell) or "weston" (without).
 
     Attributes once entered: ``tmp`` (the session's folder), ``env`` (the
     environment of its clients), ``outputs`` (the output names, sway only).
@@ -69,7 +69,7 @@ class CompositorSession:
     # -- lifetime ----------------------------------------------------------
 
     def __enter__(self):
-        if not shutil.which(self.compositor):
+        if not shutil.which({"kwin": "kwin_wayland"}.get(self.compositor, self.compositor)):
             raise unittest.SkipTest(f"{self.compositor} is not installed")
         self._stack = contextlib.ExitStack()
         try:
@@ -109,6 +109,17 @@ class CompositorSession:
             config.write_text("xwayland disable\n")
             env.update(WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
             self.server = self.spawn(["sway", "--config", config], "sway", env=env)
+        elif self.compositor == "kwin":
+            # The installed binary carries a file capability that an unprivileged
+            # user cannot start it with; a plain copy has none.
+            binary = self.tmp / "kwin_wayland"
+            shutil.copyfile(shutil.which("kwin_wayland"), binary)
+            binary.chmod(0o755)
+            width, height = self.output_sizes[0]
+            env.update(KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", XDG_CONFIG_HOME=str(self.home / ".config"))
+            self.server = self.spawn([binary, "--virtual", "--socket", "kwin-test", "--no-lockscreen",
+                                      "--no-global-shortcuts", "--width", width, "--height", height,
+                                      "--output-count", len(self.output_sizes)], "kwin", env=env)
         else:
             self.server = self.spawn(["weston", "--backend=headless-backend.so", "--socket=zolen-weston",
                                       "--idle-time=0", "--no-config"], "weston", env=env)
@@ -124,6 +135,9 @@ class CompositorSession:
             for name, (width, height) in zip(self.outputs, self.output_sizes):
                 self.swaymsg("output", name, "resolution", f"{width}x{height}")
             self._seat_devices()
+        if self.compositor == "kwin":
+            self.outputs = [f"Virtual-{index}" for index in range(len(self.output_sizes))]
+            self._fake_input_devices()
         # The compositor's globals are all announced once a client gets an answer.
         self.run(["true"])
 
@@ -134,6 +148,17 @@ class CompositorSession:
         self.pointer("sleep 0")
         harness.wait_until(lambda: {"keyboard", "pointer"} <= self.input_types(), STARTUP,
                            "a keyboard and a pointer on the seat")
+
+    def _fake_input_devices(self):
+        """KWin's fake input device, made before any program: the seat's keyboard, pointer and touch."""
+        err = open(self.tmp / "fake-input.err", "ab")
+        self._logs.append(err)
+        proc = subprocess.Popen([self.test_client(), "fake-input"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=err, env=self.env, start_new_session=True, **self._as_user())
+        proc.log_name = "fake-input"
+        self._processes.append(proc)
+        self.pointer = VirtualPointer(proc)
+        self.pointer("sleep 0")
 
     def input_types(self, seat=None):
         """The types of the input devices sway has ("keyboard", "pointer", ...), on `seat` when given."""
@@ -146,7 +171,8 @@ class CompositorSession:
     def _socket(self):
         if self.server.poll() is not None:
             raise AssertionError(f"{self.compositor} ended: {self.log(self.compositor)[-2000:]}")
-        for path in self.runtime.glob("wayland-*" if self.compositor == "sway" else "zolen-weston"):
+        pattern = {"sway": "wayland-*", "kwin": "kwin-test"}.get(self.compositor, "zolen-weston")
+        for path in self.runtime.glob(pattern):
             if not path.name.endswith(".lock") and path.is_socket():
                 return path
         return None

@@ -11,11 +11,16 @@
 //     it reads, one a line: "move DX DY" (relative), "click" (left button
 //     down and up), "sleep MS". It answers "ok" once the compositor has
 //     handled each, and ends at the end of its input.
+//   wl_test_client fake-input
+//     KWin's fake input device, with the pointer's commands and "touch X Y"
+//     (a touch down and up at X,Y of the layout) and "key CODE" (the evdev
+//     key pressed and let go).
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fake-input-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
@@ -44,6 +50,7 @@ struct Globals {
   std::vector<std::unique_ptr<SeatEntry>> seats;
   xdg_wm_base* wmBase = nullptr;
   zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+  org_kde_kwin_fake_input* fakeInput = nullptr;
   Window* window = nullptr;  // the window that takes the first seat's keys
 };
 
@@ -62,7 +69,7 @@ void SeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
 
 void SeatName(void* data, wl_seat*, const char* name) { static_cast<SeatEntry*>(data)->name = name; }
 
-void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   auto* g = static_cast<Globals*>(data);
   const std::string_view which = interface;
   if (which == wl_compositor_interface.name)
@@ -81,6 +88,9 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
   else if (which == zwlr_virtual_pointer_manager_v1_interface.name)
     g->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  else if (which == org_kde_kwin_fake_input_interface.name)
+    g->fakeInput = static_cast<org_kde_kwin_fake_input*>(
+        wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, std::min(version, 4u)));
 }
 
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
@@ -263,10 +273,55 @@ int RunPointer(wl_display* display, Globals& g, const char* seatName) {
   return 0;
 }
 
+// --- KWin's fake input ---
+
+bool RunFakeCommand(wl_display* display, org_kde_kwin_fake_input* input, const char* line) {
+  char command[16] = {};
+  double a = 0;
+  double b = 0;
+  const int fields = std::sscanf(line, "%15s %lf %lf", command, &a, &b);
+  const std::string_view which = command;
+  if (which == "move" && fields == 3) {
+    org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_double(a), wl_fixed_from_double(b));
+  } else if (which == "click" && fields == 1) {
+    org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+  } else if (which == "touch" && fields == 3) {
+    org_kde_kwin_fake_input_touch_down(input, 1, wl_fixed_from_double(a), wl_fixed_from_double(b));
+    org_kde_kwin_fake_input_touch_frame(input);
+    org_kde_kwin_fake_input_touch_up(input, 1);
+    org_kde_kwin_fake_input_touch_frame(input);
+  } else if (which == "key" && fields == 2) {
+    const auto key = static_cast<uint32_t>(a);
+    org_kde_kwin_fake_input_keyboard_key(input, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+    org_kde_kwin_fake_input_keyboard_key(input, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+  } else if (which == "sleep" && fields == 2) {
+    usleep(static_cast<useconds_t>(a * 1000));
+  } else {
+    return false;
+  }
+  return wl_display_roundtrip(display) >= 0;
+}
+
+int RunFakeInput(wl_display* display, Globals& g) {
+  if (!g.fakeInput) return Fail("the compositor offers no fake input");
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(g.fakeInput)) < 4)
+    return Fail("the compositor's fake input has no keys");
+  org_kde_kwin_fake_input_authenticate(g.fakeInput, "wl_test_client", "end-to-end tests");
+  wl_display_roundtrip(display);
+  char line[128];
+  while (std::fgets(line, sizeof line, stdin)) {
+    if (!RunFakeCommand(display, g.fakeInput, line)) return Fail("cannot run the command");
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: wl_test_client window | pointer");
+  if (argc < 2) return Fail("usage: wl_test_client window | pointer [SEAT] | fake-input");
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return Fail("no compositor answers");
   Globals& g = globals;
@@ -278,5 +333,6 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   if (mode == "window") return RunWindow(display, g);
   if (mode == "pointer") return RunPointer(display, g, argc > 2 ? argv[2] : nullptr);
+  if (mode == "fake-input") return RunFakeInput(display, g);
   return Fail("unknown mode");
 }
