@@ -226,28 +226,50 @@ int RunWindow(wl_display* display, Globals& g) {
   return 0;
 }
 
-// --- the pointer ---
+// --- the input devices ---
 
-bool RunCommand(wl_display* display, zwlr_virtual_pointer_v1* pointer, const char* line) {
-  char command[16] = {};
-  double a = 0;
-  double b = 0;
-  const int fields = std::sscanf(line, "%15s %lf %lf", command, &a, &b);
-  const std::string_view which = command;
-  if (which == "move" && fields == 3) {
-    zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(a), wl_fixed_from_double(b));
+struct Command {
+  std::string_view which;
+  int fields;  // the words the line has, the command's own included
+  double a;
+  double b;
+};
+
+// Reads commands from standard input, one a line, until its end. "sleep MS"
+// is carried out here, any other by `perform`; each answers "ok" once the
+// compositor has handled it.
+template <class Perform>
+int ServeCommands(wl_display* display, Perform perform) {
+  char line[128];
+  while (std::fgets(line, sizeof line, stdin)) {
+    char word[16] = {};
+    Command command{};
+    command.fields = std::sscanf(line, "%15s %lf %lf", word, &command.a, &command.b);
+    command.which = word;
+    if (command.which == "sleep" && command.fields == 2)
+      usleep(static_cast<useconds_t>(command.a * 1000));
+    else if (!perform(command))
+      return Fail("cannot run the command");
+    if (wl_display_roundtrip(display) < 0) return Fail("the compositor went away");
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+bool PointerCommand(zwlr_virtual_pointer_v1* pointer, const Command& c) {
+  if (c.which == "move" && c.fields == 3) {
+    zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(c.a), wl_fixed_from_double(c.b));
     zwlr_virtual_pointer_v1_frame(pointer);
-  } else if (which == "click" && fields == 1) {
+  } else if (c.which == "click" && c.fields == 1) {
     zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer);
-  } else if (which == "sleep" && fields == 2) {
-    usleep(static_cast<useconds_t>(a * 1000));
   } else {
     return false;
   }
-  return wl_display_roundtrip(display) >= 0;
+  return true;
 }
 
 int RunPointer(wl_display* display, Globals& g, const char* seatName) {
@@ -262,60 +284,41 @@ int RunPointer(wl_display* display, Globals& g, const char* seatName) {
   zwlr_virtual_pointer_v1* pointer =
       zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, seat);
   wl_display_roundtrip(display);
-  char line[128];
-  while (std::fgets(line, sizeof line, stdin)) {
-    if (!RunCommand(display, pointer, line)) return Fail("cannot run the command");
-    std::printf("ok\n");
-    std::fflush(stdout);
-  }
+  const int status = ServeCommands(display, [pointer](const Command& c) { return PointerCommand(pointer, c); });
   zwlr_virtual_pointer_v1_destroy(pointer);
   wl_display_roundtrip(display);
-  return 0;
+  return status;
 }
 
-// --- KWin's fake input ---
-
-bool RunFakeCommand(wl_display* display, org_kde_kwin_fake_input* input, const char* line) {
-  char command[16] = {};
-  double a = 0;
-  double b = 0;
-  const int fields = std::sscanf(line, "%15s %lf %lf", command, &a, &b);
-  const std::string_view which = command;
-  if (which == "move" && fields == 3) {
-    org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_double(a), wl_fixed_from_double(b));
-  } else if (which == "click" && fields == 1) {
+bool FakeInputCommand(org_kde_kwin_fake_input* input, const Command& c) {
+  if (c.which == "move" && c.fields == 3) {
+    org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_double(c.a), wl_fixed_from_double(c.b));
+  } else if (c.which == "click" && c.fields == 1) {
     org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-  } else if (which == "touch" && fields == 3) {
-    org_kde_kwin_fake_input_touch_down(input, 1, wl_fixed_from_double(a), wl_fixed_from_double(b));
+  } else if (c.which == "touch" && c.fields == 3) {
+    org_kde_kwin_fake_input_touch_down(input, 1, wl_fixed_from_double(c.a), wl_fixed_from_double(c.b));
     org_kde_kwin_fake_input_touch_frame(input);
     org_kde_kwin_fake_input_touch_up(input, 1);
     org_kde_kwin_fake_input_touch_frame(input);
-  } else if (which == "key" && fields == 2) {
-    const auto key = static_cast<uint32_t>(a);
+  } else if (c.which == "key" && c.fields == 2) {
+    const auto key = static_cast<uint32_t>(c.a);
     org_kde_kwin_fake_input_keyboard_key(input, key, WL_KEYBOARD_KEY_STATE_PRESSED);
     org_kde_kwin_fake_input_keyboard_key(input, key, WL_KEYBOARD_KEY_STATE_RELEASED);
-  } else if (which == "sleep" && fields == 2) {
-    usleep(static_cast<useconds_t>(a * 1000));
   } else {
     return false;
   }
-  return wl_display_roundtrip(display) >= 0;
+  return true;
 }
 
+// KWin's fake input device: the seat's keyboard, pointer and touch.
 int RunFakeInput(wl_display* display, Globals& g) {
   if (!g.fakeInput) return Fail("the compositor offers no fake input");
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(g.fakeInput)) < 4)
     return Fail("the compositor's fake input has no keys");
   org_kde_kwin_fake_input_authenticate(g.fakeInput, "wl_test_client", "end-to-end tests");
   wl_display_roundtrip(display);
-  char line[128];
-  while (std::fgets(line, sizeof line, stdin)) {
-    if (!RunFakeCommand(display, g.fakeInput, line)) return Fail("cannot run the command");
-    std::printf("ok\n");
-    std::fflush(stdout);
-  }
-  return 0;
+  return ServeCommands(display, [&g](const Command& c) { return FakeInputCommand(g.fakeInput, c); });
 }
 
 }  // namespace
