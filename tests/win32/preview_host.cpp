@@ -21,7 +21,7 @@
 #include "platform/system.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_os_services.h"
-#include "startup/start_program.h"
+#include "app/start_program.h"
 #include "tests/win32/message_pump.h"
 
 namespace {
