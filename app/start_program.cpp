@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "music/sound_02.h"
 #include "platform/text/ansi_text.h"
 #include "platform/text/numbers.h"
 #include "preview/show_preview.h"
@@ -77,7 +78,7 @@ void Main(platform::System& sys, platform::Forms& forms) {
     return;
   }
 
-  LoadSettings(sys);
+  LoadSettings(sys, {Sound_02::BgmKind, Sound_02::BgmRepeat, Sound_02::BgmFile});
 
   if (ModeLetter(sys.os.Command()) == u"A") {
     if (IsWinNT(sys) == platform::kFalse)
