@@ -1,4 +1,4 @@
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace platform::media {
 

@@ -1,10 +1,10 @@
-#include "platform/media/cd_audio_device.h"
+#include "platform/linux_media/cd_audio_device.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace platform::media {
 namespace {

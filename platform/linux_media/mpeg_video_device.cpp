@@ -1,11 +1,11 @@
-#include "platform/media/mpeg_video_device.h"
+#include "platform/linux_media/mpeg_video_device.h"
 
 #include <charconv>
 #include <cstdint>
 #include <utility>
 
-#include "platform/media/file_rwops.h"
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/file_rwops.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace platform::media {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/media/sdl_mixer_library.h"
+#include "platform/linux_media/sdl_mixer_library.h"
 
 namespace platform::media {
 

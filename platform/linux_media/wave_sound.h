@@ -3,7 +3,7 @@
 // asynchronous, once or looping until stopped.
 #include <cstdint>
 
-#include "platform/media/sound_output.h"
+#include "platform/linux_media/sound_output.h"
 
 struct Mix_Chunk;
 

@@ -1,12 +1,12 @@
-#include "platform/media/media_multimedia.h"
+#include "platform/linux_media/media_multimedia.h"
 
 #include <cstring>
 
 #include "platform/text/ansi_text.h"
-#include "platform/media/cd_audio_device.h"
-#include "platform/media/disc.h"
-#include "platform/media/mci_errors.h"
-#include "platform/media/mpeg_video_device.h"
+#include "platform/linux_media/cd_audio_device.h"
+#include "platform/linux_media/disc.h"
+#include "platform/linux_media/mci_errors.h"
+#include "platform/linux_media/mpeg_video_device.h"
 
 namespace platform::media {
 namespace {

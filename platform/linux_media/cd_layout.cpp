@@ -1,9 +1,9 @@
-#include "platform/media/cd_layout.h"
+#include "platform/linux_media/cd_layout.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace platform::media {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/mci_command.h"
 
 #include <charconv>
 #include <vector>
 
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace platform::media {
 namespace {

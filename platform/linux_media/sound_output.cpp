@@ -1,4 +1,4 @@
-#include "platform/media/sound_output.h"
+#include "platform/linux_media/sound_output.h"
 
 namespace platform::media {
 

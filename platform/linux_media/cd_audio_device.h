@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/media/disc.h"
-#include "platform/media/mci_device.h"
-#include "platform/media/sound_output.h"
+#include "platform/linux_media/disc.h"
+#include "platform/linux_media/mci_device.h"
+#include "platform/linux_media/sound_output.h"
 
 namespace platform::media {
 

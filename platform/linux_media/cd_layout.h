@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/mci_command.h"
 
 namespace platform::media {
 

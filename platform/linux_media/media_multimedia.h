@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/media_backend.h"
-#include "platform/media/mci_command.h"
-#include "platform/media/mci_device.h"
-#include "platform/media/sound_output.h"
-#include "platform/media/wave_sound.h"
+#include "platform/linux_media/media_backend.h"
+#include "platform/linux_media/mci_command.h"
+#include "platform/linux_media/mci_device.h"
+#include "platform/linux_media/sound_output.h"
+#include "platform/linux_media/wave_sound.h"
 
 namespace platform::media {
 

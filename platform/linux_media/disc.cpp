@@ -1,4 +1,4 @@
-#include "platform/media/disc.h"
+#include "platform/linux_media/disc.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>

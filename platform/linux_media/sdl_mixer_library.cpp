@@ -1,4 +1,4 @@
-#include "platform/media/sdl_mixer_library.h"
+#include "platform/linux_media/sdl_mixer_library.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // SDL reads a music file through the descriptor it was opened and checked
 // with, never through its name again.
-#include "platform/media/sdl_mixer_library.h"
+#include "platform/linux_media/sdl_mixer_library.h"
 #include "platform/posix/posix_open_for_reading.h"
 
 namespace platform::media {

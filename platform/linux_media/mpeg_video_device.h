@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/media/mci_device.h"
-#include "platform/media/sound_output.h"
+#include "platform/linux_media/mci_device.h"
+#include "platform/linux_media/sound_output.h"
 
 struct _Mix_Music;
 

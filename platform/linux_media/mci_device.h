@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/mci_command.h"
 
 namespace platform::media {
 

@@ -1,6 +1,6 @@
-#include "platform/media/wave_sound.h"
+#include "platform/linux_media/wave_sound.h"
 
-#include "platform/media/file_rwops.h"
+#include "platform/linux_media/file_rwops.h"
 #include "platform/multimedia.h"
 
 namespace platform::media {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/cd_layout.h"
+#include "platform/linux_media/cd_layout.h"
 
 namespace platform::media {
 

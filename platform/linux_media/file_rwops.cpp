@@ -1,4 +1,4 @@
-#include "platform/media/file_rwops.h"
+#include "platform/linux_media/file_rwops.h"
 
 #include <unistd.h>
 
