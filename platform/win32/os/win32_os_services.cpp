@@ -1,11 +1,10 @@
-#include "platform/win32/win32_os_services.h"
+#include "platform/win32/os/win32_os_services.h"
 
 #include <cstdio>
 
 #include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "platform/win32/os/win32_user_folders.h"
-#include "platform/win32/win32_window_handles.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
