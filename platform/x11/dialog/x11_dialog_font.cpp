@@ -1,4 +1,4 @@
-#include "platform/x11/x11_dialog_font.h"
+#include "platform/x11/dialog/x11_dialog_font.h"
 
 #include <FL/Fl.H>
 #include <fontconfig/fontconfig.h>

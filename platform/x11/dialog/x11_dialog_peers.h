@@ -4,7 +4,7 @@
 #include <FL/Fl_Widget.H>
 
 #include "platform/dialog/dialog_controls.h"
-#include "platform/x11/x11_dialog_session.h"
+#include "platform/x11/dialog/x11_dialog_session.h"
 
 namespace platform::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_widget_scale.h"
+#include "platform/x11/dialog/x11_widget_scale.h"
 
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_File_Browser.H>

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_file_chooser.h"
+#include "platform/x11/dialog/x11_file_chooser.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "platform/text/ansi_text.h"
-#include "platform/x11/x11_widget_scale.h"
+#include "platform/x11/dialog/x11_widget_scale.h"
 
 namespace platform::x11 {
 

@@ -9,7 +9,7 @@
 #include "platform/dialog/dialog_form.h"
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_dialog_images.h"
+#include "platform/x11/dialog/x11_dialog_images.h"
 #include "platform/x11/x11_window_manager.h"
 
 namespace platform::x11 {

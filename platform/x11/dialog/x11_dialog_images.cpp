@@ -1,4 +1,4 @@
-#include "platform/x11/x11_dialog_images.h"
+#include "platform/x11/dialog/x11_dialog_images.h"
 
 namespace platform::x11 {
 

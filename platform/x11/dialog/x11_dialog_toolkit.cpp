@@ -1,4 +1,4 @@
-#include "platform/x11/x11_dialog_toolkit.h"
+#include "platform/x11/dialog/x11_dialog_toolkit.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -13,10 +13,10 @@
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_drawing.h"
 #include "platform/dialog/dialog_sessions.h"
-#include "platform/x11/x11_dialog_font.h"
-#include "platform/x11/x11_dialog_session.h"
+#include "platform/x11/dialog/x11_dialog_font.h"
+#include "platform/x11/dialog/x11_dialog_session.h"
 #include "platform/posix/posix_desktop_opener.h"
-#include "platform/x11/x11_file_chooser.h"
+#include "platform/x11/dialog/x11_file_chooser.h"
 #include "platform/x11/x11_windowing.h"
 
 namespace platform::x11 {

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_dialog_peers.h"
+#include "platform/x11/dialog/x11_dialog_peers.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -14,7 +14,7 @@
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_drawing.h"
 #include "platform/dialog/dialog_scale.h"
-#include "platform/x11/x11_dialog_font.h"
+#include "platform/x11/dialog/x11_dialog_font.h"
 
 namespace platform::x11 {
 

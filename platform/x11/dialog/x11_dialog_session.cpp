@@ -1,4 +1,4 @@
-#include "platform/x11/x11_dialog_session.h"
+#include "platform/x11/dialog/x11_dialog_session.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -12,7 +12,7 @@
 
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
-#include "platform/x11/x11_dialog_peers.h"
+#include "platform/x11/dialog/x11_dialog_peers.h"
 #include "platform/x11/x11_error_trap.h"
 
 namespace platform::x11 {
