@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/forms.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "platform/system.h"
 #include "platform/runtime/timers.h"
 #include "saver/temporary_bitmap.h"

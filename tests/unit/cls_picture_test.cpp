@@ -5,7 +5,7 @@
 #include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "temp_folder.h"
 #include "test_images.h"
 #include "test_program.h"

@@ -1,4 +1,4 @@
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 
 namespace platform {
 
