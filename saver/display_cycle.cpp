@@ -13,7 +13,6 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text/numbers.h"
-#include "platform/text/text_functions.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"
@@ -45,16 +44,15 @@ void Zolen_S::Form_Load() {
     }
   }
   // The background music: the CD with its watch, or the music file.
-  if (Sound_02::BgmKind == 1) {
-    Sound_02::CDOpen(sys_);
-    timer2_.SetEnabled(true);
-  } else if (Sound_02::BgmKind == 2) {
-    const std::u16string ending = platform::UCase(platform::Right(Sound_02::BgmFile, 3));
-    if (ending == u"WAV") Sound_02::WavPlay(sys_);
-    if (ending == u"MP3") {
-      Sound_02::MP3Play(sys_);
+  switch (Sound_02::StartBgm(sys_)) {
+    case Sound_02::BgmTimer::kCDWatch:
+      timer2_.SetEnabled(true);
+      break;
+    case Sound_02::BgmTimer::kMP3Loop:
       timer1_.SetEnabled(true);
-    }
+      break;
+    case Sound_02::BgmTimer::kNone:
+      break;
   }
   // Shown, with the frozen desktop painted from the persistent image.
   window_->Show();
