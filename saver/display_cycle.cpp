@@ -152,7 +152,7 @@ void Zolen_S::RunSaver() {
       StartSavingMaster();
       FinishSavingMaster();
     }
-    Zolen_B::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
+    saver::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
     sys_.random.Randomize();
     const int coin = static_cast<int>(std::floor(sys_.random.Rnd() * 2.0f));
     if (coin == 0) {

@@ -63,7 +63,7 @@ void Zolen_S::CloseSaver() {
   Sound_02::StopBgm(sys_, cdWatching);
   // The saver-mode flags and the cursor.
   if (saverMode) {
-    Zolen_B::SetSaverRunning(sys_, platform::kTrue);
+    saver::SetSaverRunning(sys_, platform::kTrue);
     if (winNT) Zolen_B::CursorState = sys_.ui.ShowCursor(Zolen_B::CursorState.value_or(0));
   }
   // Screen-saver activation on, in every mode.
