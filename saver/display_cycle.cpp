@@ -100,24 +100,28 @@ void Zolen_S::SizeToScreen() {
   master_.SetSize(ScreenWidthPx, ScreenHeightPx);
 }
 
-void Zolen_S::MeasureFalloff() {
-  const double sh = master_.ScaleHeight();
-  const double sw = master_.ScaleWidth();
-  FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
+void Zolen_S::DrawLightField() {
+  lightField_.PlaceLights(sys_.random, master_);
+  PaintLights();
+}
+
+void Zolen_S::PaintLights() {
+  lightField_.PaintInto(master_.Image(), master_);
+  master_.Refresh();
 }
 
 void Zolen_S::StartFirstLightField() {
-  FalloffExponent = 1;
-  MeasureFalloff();
-  PlaceLights();
+  lightField_.FalloffExponent = 1;
+  lightField_.MeasureFalloff(master_);
+  lightField_.PlaceLights(sys_.random, master_);
   platform::Surface& image = master_.Image();
   try {
-    firstLightField_ = std::async(std::launch::async, [this, &image] { PaintLightsInto(image); });
+    firstLightField_ = std::async(std::launch::async, [this, &image] { lightField_.PaintInto(image, master_); });
   } catch (const std::system_error&) {
     // No thread to spare: painted here and now, a failure kept for the cycle.
     std::promise<void> painted;
     try {
-      PaintLightsInto(image);
+      lightField_.PaintInto(image, master_);
       painted.set_value();
     } catch (...) {
       painted.set_exception(std::current_exception());
@@ -132,8 +136,8 @@ void Zolen_S::FinishFirstLightField() {
 }
 
 void Zolen_S::RunSaver() {
-  FalloffExponent = 1;
-  MeasureFalloff();
+  lightField_.FalloffExponent = 1;
+  lightField_.MeasureFalloff(master_);
   // The first image, unless the load event started it already (with the same
   // falloff, for the same screen).
   if (firstLightField_.valid())
@@ -147,7 +151,7 @@ void Zolen_S::RunSaver() {
     // drawn again at the new size.
     if (sys_.ui.ScreenWidthPx() != sizedForWidth_ || sys_.ui.ScreenHeightPx() != sizedForHeight_) {
       SizeToScreen();
-      MeasureFalloff();
+      lightField_.MeasureFalloff(master_);
       DrawLightField();
       StartSavingMaster();
       FinishSavingMaster();
