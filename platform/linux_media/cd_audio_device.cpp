@@ -72,7 +72,8 @@ uint32_t CdAudioDevice::Play(const PlayArgs& args) {
     to = std::get<int32_t>(parsed);
   }
   if (from > to) return mci_error::kOutOfRange;
-  if (!output_.Open()) return mci_error::kHardware;
+  // While the output opens, the sectors wait in the queue until it mixes them.
+  if (output_.Request() == Readiness::Failed) return mci_error::kHardware;
 
   Halt();
   {
@@ -91,11 +92,13 @@ uint32_t CdAudioDevice::Play(const PlayArgs& args) {
 
 uint32_t CdAudioDevice::Status(const StatusArgs& args, std::string& answer) {
   const CdLayout& layout = disc_->Layout();
+  // An output that failed while the disc was to play never mixes it.
+  const bool heard = output_.CurrentReadiness() != Readiness::Failed;
   std::lock_guard lock(mutex_);
   if (args.item == StatusItem::Mode) {
     if (layout.Empty()) {
       answer = "not ready";
-    } else if (!PlayingLocked()) {
+    } else if (!heard || !PlayingLocked()) {
       answer = "stopped";
     } else {
       answer = paused_ ? "paused" : "playing";

@@ -9,7 +9,7 @@ namespace platform::media {
 namespace {
 
 // The callbacks run only on an SDL_RWops made below, so the library is loaded.
-const SdlMixer& Sdl() { return *LoadSdlMixer(); }
+const SdlMixer& Sdl() { return LoadedSdlMixer(); }
 
 int Descriptor(SDL_RWops* rw) { return static_cast<int>(reinterpret_cast<intptr_t>(rw->hidden.unknown.data1)); }
 

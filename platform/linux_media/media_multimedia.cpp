@@ -88,6 +88,7 @@ int32_t MediaMultimedia::PlaySoundA(const char* name, Handle /*module*/, uint32_
   return wave_.Play(AnsiToUtf8(name).c_str(), flags);
 }
 
-uint32_t MediaMultimedia::waveOutGetNumDevs() { return output_.Open() ? 1 : 0; }
+// One device unless the output failed: while it opens, sounds wait for it.
+uint32_t MediaMultimedia::waveOutGetNumDevs() { return output_.Request() != Readiness::Failed ? 1 : 0; }
 
 }  // namespace platform::media

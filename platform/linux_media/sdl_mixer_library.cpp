@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "platform/linux_media/library_probe.h"
 
 namespace platform::media {
 
@@ -43,6 +46,9 @@ class Loader {
   bool ok_ = true;
 };
 
+bool tried = false;
+const SdlMixer* loaded = nullptr;
+
 const SdlMixer* Load() {
   static SdlMixer functions{};
   Loader l;
@@ -77,9 +83,17 @@ const SdlMixer* Load() {
 
 }  // namespace
 
-const SdlMixer* LoadSdlMixer() {
-  static const SdlMixer* const loaded = Load();
+const SdlMixer* LoadSdlMixer(const std::function<bool()>& stop) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  if (!tried) {
+    if (!LoadingEnds({kSdl, kMixer}, stop)) return nullptr;
+    loaded = Load();
+    tried = true;
+  }
   return loaded;
 }
+
+const SdlMixer& LoadedSdlMixer() { return *loaded; }
 
 }  // namespace platform::media

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <functional>
+
 namespace platform::media {
 
 struct SdlMixer {
@@ -38,7 +40,9 @@ struct SdlMixer {
 
 // The functions, the libraries loaded on the first call and kept until the
 // process ends; nullptr when a library or a function is missing (said once on
-// standard error).
-const SdlMixer* LoadSdlMixer();
+// standard error), or when `stop` turns true before their loading is known to end.
+const SdlMixer* LoadSdlMixer(const std::function<bool()>& stop);
+// Once LoadSdlMixer has given them.
+const SdlMixer& LoadedSdlMixer();
 
 }  // namespace platform::media

@@ -1,9 +1,11 @@
 #pragma once
 // The wave-sound call: one wave file at a time on a channel of its own,
-// asynchronous, once or looping until stopped.
+// asynchronous, once or looping until stopped. A sound asked for while the
+// output is opening starts when it is open.
 #include <cstdint>
 
 #include "platform/linux_media/sound_output.h"
+#include "platform/posix/posix_open_for_reading.h"
 
 struct Mix_Chunk;
 
@@ -25,6 +27,8 @@ class WaveSound {
   int32_t Play(const char* utf8Path, uint32_t flags);
 
  private:
+  // With the output open.
+  bool Start(ReadableFile file, int loops);
   void Stop();
 
   SoundOutput& output_;

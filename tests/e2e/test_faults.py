@@ -11,14 +11,17 @@ import math
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
 
 import harness
 import test_soak
+from test_saver import SaverTestCase
 
 STARTUP = 15  # seconds for the saver window to appear
 ENDING = 10  # seconds for the saver to end after a key
@@ -312,6 +315,101 @@ class MusicFaults(unittest.TestCase):
             time.sleep(2)
             run_cycles(folder, saver, 5)
             end_with_key(self, x, saver)
+
+
+class NeverAnsweringServer:
+    """A Unix socket that accepts every connection and never sends a byte."""
+
+    def __init__(self, path):
+        self.path = str(path)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(16)
+        self.listener.settimeout(0.1)
+        self.connections = []
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while not self.stopping.is_set():
+            with contextlib.suppress(socket.timeout):
+                self.connections.append(self.listener.accept()[0])
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(5)
+        for connection in self.connections + [self.listener]:
+            connection.close()
+
+
+# A library whose loading never ends: its constructor waits for ever.
+NEVER_RETURNING_CONSTRUCTOR = """
+#include <unistd.h>
+__attribute__((constructor)) static void never_returns(void) { for (;;) pause(); }
+"""
+
+
+class SoundThatNeverOpens(SaverTestCase):
+    """Sound that never opens: the saver shows and ends as always, silent."""
+
+    GIVE_UP_MESSAGE = "Zolen: no sound, the sound output did not open"
+
+    def setUp(self):
+        super().setUp()
+        self.wav = self.x.tmp / "tone.wav"
+        sox("-n", "-r", 44100, "-c", 1, "-b", 16, self.wav, "synth", 0.5, "sine", 660, "vol", 0.5)
+
+    def never_answering_server(self):
+        server = NeverAnsweringServer(self.x.tmp / "silent-sound-server")
+        self.addCleanup(server.stop)
+        self.x.env["PULSE_SERVER"] = f"unix:{server.path}"
+
+    def library_that_never_loads(self):
+        folder = self.x.tmp / "stuck-libraries"
+        folder.mkdir()
+        source = folder / "stuck.c"
+        source.write_text(NEVER_RETURNING_CONSTRUCTOR)
+        subprocess.run(["cc", "-shared", "-fPIC", "-o", str(folder / "libSDL2_mixer-2.0.so.0"), str(source)],
+                       check=True, capture_output=True)
+        self.x.env["LD_LIBRARY_PATH"] = str(folder)
+
+    def saver_with_music(self):
+        """Starts the saver with the wave file as music; returns it, its folder and its stderr so far."""
+        log_start = len(self.x.log("zolen"))
+        saver, folder = self.launch(settings={"描画密度": 6, "BGM区分": 2, "BGMﾌｧｲﾙ": str(self.wav)})
+        self.wait_for_light_fields()
+        return saver, folder, lambda: self.x.log("zolen")[log_start:]
+
+    def assert_ends_promptly(self, saver, folder, ask):
+        asked = time.monotonic()
+        ask()
+        self.assertEqual(self.x.wait_exit(saver, ENDING), 0, self.x.log("zolen"))
+        self.assertLess(time.monotonic() - asked, 2.0)
+        self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists(), "the temporary bitmap is left")
+
+    def test_the_saver_shows_and_ends_while_sound_opens_and_gives_it_up_once(self):
+        faults = [("a sound server that never answers", self.never_answering_server),
+                  ("a sound library that never loads", self.library_that_never_loads)]
+        endings = [("a key", lambda saver: self.x.xdotool("key", "a")),
+                   ("SIGTERM", lambda saver: saver.send_signal(signal.SIGTERM))]
+        for fault, make in faults:
+            self.x.env.pop("PULSE_SERVER", None)
+            self.x.env.pop("LD_LIBRARY_PATH", None)
+            make()
+            for ending, end in endings:
+                with self.subTest(fault=fault, ending=ending, when="while it opens"):
+                    saver, folder, log = self.saver_with_music()
+                    self.assertNotIn(self.GIVE_UP_MESSAGE, log())
+                    self.assert_ends_promptly(saver, folder, lambda: end(saver))
+            with self.subTest(fault=fault, when="given up"):
+                saver, folder, log = self.saver_with_music()
+                harness.wait_until(lambda: self.GIVE_UP_MESSAGE in log(), 15, "the give-up message")
+                time.sleep(1)
+                self.assertEqual(log().count("Zolen: no sound"), 1, log())
+                self.assertTrue(self.x.viewable_windows(harness.SAVER_TITLE))
+                self.assertIsNone(saver.poll())
+                self.assert_ends_promptly(saver, folder, lambda: self.x.xdotool("key", "a"))
 
 
 # --------------------------------------------------------------------------

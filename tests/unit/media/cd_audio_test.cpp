@@ -118,6 +118,7 @@ TEST_F(CdWithoutDiscTest, NoSoundOutputMeansPlayIsRefused) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   const auto cue = WriteDiscImage(dir_, {{440.0, 75}});
   Start({cue.string()});
+  WaitForOutput();
   ASSERT_EQ(Send("open cdaudio").code, 0u);
   EXPECT_EQ(Send("play cdaudio").code, err::kHardware);
   EXPECT_EQ(Send("status cdaudio mode").answer, "stopped");

@@ -24,6 +24,9 @@ struct Reply {
 
 class MediaFixture : public ::testing::Test {
  protected:
+  // A tenth of a second of output.
+  static constexpr std::size_t kOpenedBytes = 44100 / 10 * 4;
+
   void SetUp() override {
     dir_ = FreshDirectory(::testing::UnitTest::GetInstance()->current_test_info()->name());
     recording_ = dir_ / "output.raw";
@@ -37,6 +40,16 @@ class MediaFixture : public ::testing::Test {
 
   void Start(platform::media::MediaOptions options = {}) {
     media_ = platform::media::MakeMultimedia(options);
+  }
+
+  // Asks for the sound output and waits until it has opened (the disk driver
+  // has begun to write) or failed: the output opens on a thread of its own.
+  void WaitForOutput() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (media_->waveOutGetNumDevs() != 0 && Recorded() < kOpenedBytes &&
+           std::chrono::steady_clock::now() < deadline) {
+      Wait(0.01);
+    }
   }
 
   Reply Send(const std::string& command, uint32_t length = 256) {

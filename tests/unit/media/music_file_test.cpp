@@ -29,6 +29,7 @@ class MusicFileTest : public MediaFixture {
   void SetUp() override {
     MediaFixture::SetUp();
     Start();
+    WaitForOutput();
   }
   // A one-second MP3 of a 660 Hz tone, in a folder whose name has a space.
   std::string MakeMp3() {
@@ -149,6 +150,7 @@ using NoOutputTest = MediaFixture;
 TEST_F(NoOutputTest, WithoutASoundOutputEverythingIsSilentAndRefused) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   Start();
+  WaitForOutput();
   const auto wav = dir_ / "short.wav";
   WriteWaveFile(wav, 660.0, 0.3);
   EXPECT_EQ(media_->waveOutGetNumDevs(), 0u);
