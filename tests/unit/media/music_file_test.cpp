@@ -1,14 +1,23 @@
 // MPEGVideo files and wave sounds through SDL2_mixer, heard on the disk driver.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/linux_media/mci_errors.h"
+#include "platform/linux_media/sound_output.h"
 #include "platform/linux_media/wave_sound.h"
 #include "platform/multimedia.h"
 #include "tests/unit/media/media_fixture.h"
@@ -30,6 +39,11 @@ class MusicFileTest : public MediaFixture {
     MediaFixture::SetUp();
     Start();
     WaitForOutput();
+  }
+  void StartPlayers(const std::string& mp3, const std::filesystem::path& wav) {
+    ASSERT_EQ(media_->PlaySoundA(wav.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP), 1);
+    ASSERT_EQ(Send("open \"" + mp3 + "\" type MPEGVideo Alias MP3Play").code, 0u);
+    ASSERT_EQ(Send("play MP3Play").code, 0u);
   }
   // A one-second MP3 of a 660 Hz tone, in a folder whose name has a space.
   std::string MakeMp3() {
@@ -143,6 +157,115 @@ TEST_F(MusicFileTest, AWaveFileAboveTheCapIsRefusedLikeAnUnreadableOne) {
   std::filesystem::resize_file(wav, platform::media::kMaxWaveFileBytes);
   EXPECT_EQ(media_->PlaySoundA(wav.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP), 1);
   EXPECT_EQ(media_->PlaySoundA(nullptr, 0, 0), 1);
+}
+
+// The disk driver writes into a named pipe, so the output cannot open until
+// the test reads from it; what is read is the recording.
+class OpeningOutputTest : public MusicFileTest {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    pipe_ = dir_ / "output.pipe";
+    ASSERT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+    setenv("SDL_DISKAUDIOFILE", pipe_.c_str(), 1);
+    Start();
+  }
+  void TearDown() override {
+    media_.reset();
+    LetItOpen();
+    reader_.join();
+    MediaFixture::TearDown();
+  }
+
+  void LetItOpen() {
+    if (reader_.joinable()) return;
+    reader_ = std::thread([this] {
+      const int in = open(pipe_.c_str(), O_RDONLY | O_CLOEXEC);
+      std::ofstream out(recording_, std::ios::binary);
+      char bytes[4096];
+      for (ssize_t n; (n = read(in, bytes, sizeof bytes)) > 0;) out.write(bytes, n).flush();
+      close(in);
+      closed_ = true;
+    });
+  }
+  void WaitForOutputSeconds(double seconds) {
+    const auto wanted = static_cast<std::size_t>(seconds * 44100) * 4;
+    for (int i = 0; i < 500 && Recorded() < wanted; ++i) Wait(0.01);
+  }
+  // `calls` return although the output cannot open yet.
+  void ExpectNoWait(const std::function<void()>& calls) {
+    auto done = std::async(std::launch::async, calls);
+    if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+    ADD_FAILURE() << "waited for the output to open";
+    LetItOpen();
+  }
+
+  std::filesystem::path pipe_;
+  std::thread reader_;
+  // The output has closed the pipe.
+  std::atomic<bool> closed_{false};
+};
+
+TEST_F(OpeningOutputTest, WhatIsPlayedWhileTheOutputOpensIsHeardOnceItIsOpen) {
+  const std::string mp3 = MakeMp3();
+  const auto wav = dir_ / "low.wav";
+  WriteWaveFile(wav, 440.0, 0.3);
+  ExpectNoWait([&] {
+    EXPECT_EQ(media_->waveOutGetNumDevs(), 1u);
+    StartPlayers(mp3, wav);
+    EXPECT_EQ(Send("status MP3Play mode").answer, "playing");
+    EXPECT_EQ(Send("status MP3Play position").answer, "0");
+    // The loop timer's restart of a file that has not begun yet.
+    EXPECT_EQ(Send("stop MP3Play").code, 0u);
+    EXPECT_EQ(Send("status MP3Play mode").answer, "stopped");
+    EXPECT_EQ(Send("play MP3Play from 0").code, 0u);
+  });
+  Wait(0.3);
+  EXPECT_EQ(Recorded(), 0u);
+  LetItOpen();
+  WaitForOutputSeconds(0.6);
+  const std::vector<int16_t> heard = LastOutput(0.3);
+  EXPECT_GT(ToneStrength(heard, 440.0), 0.1);
+  EXPECT_GT(ToneStrength(heard, 660.0), 0.1);
+  EXPECT_EQ(Send("status MP3Play mode").answer, "playing");
+}
+
+TEST_F(OpeningOutputTest, WhatIsStoppedOrClosedWhileTheOutputOpensNeverSounds) {
+  const std::string mp3 = MakeMp3();
+  const auto wav = dir_ / "low.wav";
+  WriteWaveFile(wav, 440.0, 0.3);
+  ExpectNoWait([&] {
+    StartPlayers(mp3, wav);
+    EXPECT_EQ(media_->PlaySoundA(nullptr, 0, 0), 1);
+    EXPECT_EQ(Send("stop MP3Play").code, 0u);
+    EXPECT_EQ(Send("close MP3Play").code, 0u);
+  });
+  LetItOpen();
+  WaitForOutputSeconds(0.6);
+  EXPECT_LT(Loudness(LastOutput(0.4)), 1.0);
+}
+
+TEST_F(OpeningOutputTest, AnOutputNotOpenInTimeIsGivenUpOnceAndEverythingIsRefused) {
+  const std::string mp3 = MakeMp3();
+  const auto wav = dir_ / "low.wav";
+  WriteWaveFile(wav, 440.0, 0.3);
+  testing::internal::CaptureStderr();
+  ExpectNoWait([&] { StartPlayers(mp3, wav); });
+  Wait(std::chrono::duration<double>(platform::media::kOpenTimeout).count() + 0.5);
+  EXPECT_EQ(media_->waveOutGetNumDevs(), 0u);
+  EXPECT_EQ(Send("status MP3Play mode").answer, "stopped");
+  EXPECT_EQ(Send("play MP3Play").code, err::kHardware);
+  EXPECT_EQ(media_->PlaySoundA(wav.c_str(), 0, platform::SND_ASYNC | platform::SND_LOOP), 0);
+  // Opened too late: closed again at once, silent.
+  LetItOpen();
+  for (int i = 0; i < 300 && !closed_; ++i) Wait(0.01);
+  EXPECT_TRUE(closed_);
+  EXPECT_TRUE(Recorded() == 0 || Loudness(LastOutput(1.0)) < 1.0);
+  // Ours once; the disk driver has its own.
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string message = "Zolen: no sound, the sound output did not open within 5 seconds\n";
+  EXPECT_NE(said.find(message), std::string::npos) << said;
+  EXPECT_EQ(said.find("Zolen:"), said.rfind("Zolen:")) << said;
 }
 
 using NoOutputTest = MediaFixture;
