@@ -92,7 +92,7 @@ uint32_t CdAudioDevice::Play(const PlayArgs& args) {
 
 uint32_t CdAudioDevice::Status(const StatusArgs& args, std::string& answer) {
   const CdLayout& layout = disc_->Layout();
-  // An output that failed while the disc was to play never mixes it.
+  // Without an output nothing is heard: a play given before it failed counts as stopped.
   const bool heard = output_.CurrentReadiness() != Readiness::Failed;
   std::lock_guard lock(mutex_);
   if (args.item == StatusItem::Mode) {

@@ -3,9 +3,12 @@
 // the MPEGVideo device type, MCI error texts, wave sounds.
 //
 // Sound goes to the system's default audio output (the sound server's default
-// sink) and is opened on the first command that needs it. Without an output,
-// opening a music file and playing the CD fail with an error code, wave sounds
-// report failure and waveOutGetNumDevs gives 0. The CD is the system's default
+// sink), opened off the caller's thread from the first command that needs it;
+// no command waits for it. While it opens, sounds, files and plays asked for
+// are accepted and start once it is open, and stops cancel them. Without an
+// output (failed, or not open within five seconds), opening a music file and
+// playing the CD fail with an error code, wave sounds report failure and
+// waveOutGetNumDevs gives 0. The CD is the system's default
 // drive; without a drive `open cdaudio` fails, without a disc the status
 // questions fail and the mode is "not ready".
 #include <memory>

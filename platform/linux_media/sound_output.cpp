@@ -125,12 +125,13 @@ Readiness SoundOutput::Request() {
 }
 
 bool SoundOutput::WhenOpen(const void* owner, OpenerState::Work work) {
-  const Readiness readiness = [&] {
-    Request();
+  Request();
+  Readiness readiness = Readiness::Untried;
+  {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->state.readiness() == Readiness::Opening) shared_->state.Keep(owner, std::move(work));
-    return shared_->state.readiness();
-  }();
+    readiness = shared_->state.readiness();
+    if (readiness == Readiness::Opening) shared_->state.Keep(owner, std::move(work));
+  }
   if (readiness == Readiness::Open) work();
   return readiness != Readiness::Failed;
 }
