@@ -58,6 +58,8 @@ const SdlMixer* Load() {
   l.Bind(functions.AllocRW, l.sdl(), "SDL_AllocRW");
   l.Bind(functions.FreeRW, l.sdl(), "SDL_FreeRW");
   l.Bind(functions.SetError, l.sdl(), "SDL_SetError");
+  l.Bind(functions.CreateThread, l.sdl(), "SDL_CreateThread");
+  l.Bind(functions.DetachThread, l.sdl(), "SDL_DetachThread");
   l.Bind(functions.Init, l.mixer(), "Mix_Init");
   l.Bind(functions.Quit, l.mixer(), "Mix_Quit");
   l.Bind(functions.OpenAudioDevice, l.mixer(), "Mix_OpenAudioDevice");

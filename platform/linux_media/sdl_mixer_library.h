@@ -16,6 +16,8 @@ struct SdlMixer {
   decltype(&SDL_AllocRW) AllocRW;
   decltype(&SDL_FreeRW) FreeRW;
   decltype(&SDL_SetError) SetError;
+  decltype(&SDL_CreateThread) CreateThread;
+  decltype(&SDL_DetachThread) DetachThread;
   decltype(&Mix_Init) Init;
   decltype(&Mix_Quit) Quit;
   decltype(&Mix_OpenAudioDevice) OpenAudioDevice;

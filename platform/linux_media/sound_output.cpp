@@ -22,7 +22,7 @@ namespace {
 
 using Shared = SoundOutput::Shared;
 
-// Opening and closing the library, on whichever thread, one at a time.
+// Opening and closing the output, on whichever thread, one at a time.
 std::mutex& LibraryMutex() {
   static std::mutex mutex;
   return mutex;
@@ -59,23 +59,42 @@ void CloseDevice(const SdlMixer& sdl) {
   sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void Open(const std::shared_ptr<Shared>& shared) {
-  std::lock_guard library(LibraryMutex());
-  const SdlMixer* sdl = LoadSdlMixer([&] {
-    std::lock_guard lock(shared->mutex);
-    return shared->state.Settled();
-  });
-  const bool opened = sdl != nullptr && OpenDevice(*sdl);
-  std::lock_guard lock(shared->mutex);
-  switch (shared->state.Opened(opened)) {
+void Settle(Shared& shared, const SdlMixer* sdl, bool opened) {
+  std::lock_guard lock(shared.mutex);
+  switch (shared.state.Opened(opened)) {
     case OpenerState::Outcome::Use:
-      sdl->SetPostMix(&PostMix, shared.get());
-      for (OpenerState::Work& work : shared->state.TakeWork()) work();
+      sdl->SetPostMix(&PostMix, &shared);
+      for (OpenerState::Work& work : shared.state.TakeWork()) work();
       break;
     case OpenerState::Outcome::Close: CloseDevice(*sdl); break;
     case OpenerState::Outcome::Nothing: break;
   }
-  shared->settled.notify_all();
+  shared.settled.notify_all();
+}
+
+// On a thread of SDL's own, which frees what SDL keeps for a thread when it ends.
+int OpenOnSdlThread(void* handed) {
+  const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(handed));
+  std::lock_guard library(LibraryMutex());
+  const SdlMixer& sdl = LoadedSdlMixer();
+  Settle(**shared, &sdl, OpenDevice(sdl));
+  return 0;
+}
+
+void Open(const std::shared_ptr<Shared>& shared) {
+  const SdlMixer* sdl = LoadSdlMixer([&] {
+    std::lock_guard lock(shared->mutex);
+    return shared->state.Settled();
+  });
+  if (sdl != nullptr) {
+    auto handed = std::make_unique<std::shared_ptr<Shared>>(shared);
+    if (SDL_Thread* thread = sdl->CreateThread(&OpenOnSdlThread, "zolen-sound", handed.get())) {
+      handed.release();
+      sdl->DetachThread(thread);
+      return;
+    }
+  }
+  Settle(*shared, sdl, false);
 }
 
 void Watch(const std::shared_ptr<Shared>& shared) {
