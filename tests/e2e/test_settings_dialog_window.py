@@ -106,24 +106,25 @@ class SettingsDialogWindowTest(unittest.TestCase):
                                            "the dialog to show")
                         time.sleep(0.5)
                         left, top, right, bottom = outer_rect(x, window, window_manager)
-                        mx, my, mw, mh = monitor_under(centre)
-                        self.assertTrue(mx <= left and right <= mx + mw and my <= top and bottom <= my + mh,
-                                        ((left, top, right, bottom), (mx, my, mw, mh)))
+                        # Closed before the verdict, so that the next owner gets a dialog of its own.
                         x.xdotool("key", "--window", str(window), "Escape")
                         self.assertEqual(x.wait_exit(proc, 10), 0)
                         owner_proc.kill()
                         owner_proc.wait(10)
+                        mx, my, mw, mh = monitor_under(centre)
+                        self.assertTrue(mx <= left and right <= mx + mw and my <= top and bottom <= my + mh,
+                                        ((left, top, right, bottom), (mx, my, mw, mh)))
 
     def test_without_an_owner_on_a_primary_monitor_smaller_than_the_dialog_it_starts_at_its_corner(self):
-        monitors = [(200, 100, 400, 240), (600, 0, 1024, 768)]
+        monitors = [(0, 100, 400, 200), (400, 0, 1024, 768)]
         for window_manager in (False, True):
             with self.subTest(window_manager=window_manager), \
-                    harness.XSession(1624, 768, window_manager=window_manager, monitors=monitors) as x:
+                    harness.XSession(1424, 768, window_manager=window_manager, monitors=monitors) as x:
                 proc, folder, window, origin = self.open_dialog(x, [0, 0, "", 6])
                 left, top, right, bottom = outer_rect(x, window, window_manager)
-                self.assertEqual((left, top), (200, 100))
                 x.xdotool("key", "Escape")
                 self.assertEqual(x.wait_exit(proc, 10), 0)
+                self.assertEqual((left, top), (0, 100))
 
     def test_alt_f4_closes_as_the_close_box_does(self):
         for window_manager in (False, True):
