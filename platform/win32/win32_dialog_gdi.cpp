@@ -19,6 +19,25 @@ int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
   return 0;
 }
 
+// Keeps the first proportional face of the Japanese character set that lays
+// text out across (a face named with '@' sets it vertically).
+int CALLBACK NoteProportionalFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
+  if (font->lfFaceName[0] == L'@' || (font->lfPitchAndFamily & 3) != VARIABLE_PITCH) return 1;
+  *reinterpret_cast<std::u16string*>(found) = FromWide(font->lfFaceName);
+  return 0;
+}
+
+// A proportional Japanese face, as the layout's widths are; empty for none.
+std::u16string ProportionalJapaneseFace() {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = SHIFTJIS_CHARSET;
+  std::u16string found;
+  ::HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, NoteProportionalFace, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
 bool FaceInstalled(const std::u16string& face) {
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
   LOGFONTW wanted{};
@@ -76,6 +95,9 @@ std::u16string InstalledDialogFace(const std::u16string& wanted) {
   if (FaceInstalled(wanted)) return wanted;
   for (const char16_t* face : kJapaneseUiFaces)
     if (FaceInstalled(face)) return face;
+  // A fixed-pitch face, which the font mapper would pick for the Japanese
+  // character set, runs the captions into each other.
+  if (std::u16string face = ProportionalJapaneseFace(); !face.empty()) return face;
   // The system's message font, which the system links to its Japanese faces.
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);

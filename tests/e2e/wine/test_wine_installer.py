@@ -4,8 +4,8 @@ makes it the chosen screen saver (HKCU\\Control Panel\\Desktop, SCRNSAVE.EXE)
 and lists its uninstaller among the installed programs; the uninstaller, run
 silently with the command the list gives, removes all of it, what the saver
 keeps beside itself, and the user's %APPDATA%\\Zolen and %LOCALAPPDATA%\\Zolen
-folders. A silent upgrade ends a running saver of the installation and
-replaces its program; one whose program a preview still holds ends with the
+folders. A silent upgrade ends a running saver or settings dialog of the
+installation and replaces its program; one whose program a preview still holds ends with the
 "restart needed" status 3010 and the replacement pending."""
 
 import os
@@ -24,7 +24,8 @@ from wine_harness import harness  # noqa: E402
 DESKTOP = r"HKCU\Control Panel\Desktop"
 UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Zolen"
 SESSION_MANAGER = r"HKLM\System\CurrentControlSet\Control\Session Manager"
-RESTART_NEEDED = 3010
+# ERROR_SUCCESS_REBOOT_REQUIRED, as a Unix parent of Wine sees it: its low 8 bits.
+RESTART_NEEDED = 3010 & 0xFF
 
 
 def installer():
@@ -124,14 +125,16 @@ class WineInstallerTest(wine_harness.PrefixTestCase):
                 self.assertFalse(settings.exists())
                 self.assertFalse(bitmaps.exists())
 
-    def test_a_silent_upgrade_ends_the_running_saver_and_replaces_its_program(self):
-        saver, installed = self.install_an_earlier_program()
-        running = self.x.start_program(saver, ["/s"], "saver")
-        harness.wait_until(lambda: self.x.find_windows(harness.SAVER_TITLE), 60, "the running saver")
-        done = self.wine_run(self.setup, "/S", "/CurrentUser")
-        self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace")[-2000:])
-        self.assertEqual(installed.read_bytes(), self.binary.read_bytes())
-        self.assertEqual(self.x.wait_exit(running, 20), 0, self.x.log("saver"))
+    def test_a_silent_upgrade_ends_the_running_saver_or_dialog_and_replaces_its_program(self):
+        for switch, title in (("/s", harness.SAVER_TITLE), ("/c", "Zolenの設定")):
+            with self.subTest(switch=switch):
+                saver, installed = self.install_an_earlier_program()
+                running = self.x.start_program(saver, [switch], "zolen" + switch[1])
+                harness.wait_until(lambda: self.x.find_windows(title), 60, f"the running {title}")
+                done = self.wine_run(self.setup, "/S", "/CurrentUser")
+                self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace")[-2000:])
+                self.assertEqual(installed.read_bytes(), self.binary.read_bytes())
+                self.assertEqual(self.x.wait_exit(running, 20), 0, self.x.log("zolen" + switch[1]))
 
     def test_a_program_still_in_use_is_replaced_at_the_restart_and_the_status_says_so(self):
         saver, installed = self.install_an_earlier_program()
