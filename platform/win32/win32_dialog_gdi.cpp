@@ -13,29 +13,14 @@ namespace {
 
 // The Japanese user-interface fonts of Windows, newest last.
 constexpr const char16_t* kJapaneseUiFaces[] = {u"MS UI Gothic", u"Meiryo UI", u"Yu Gothic UI"};
+// Proportional Japanese faces of free systems (Wine finds the system's fonts),
+// the Linux program's own fallback first.
+constexpr const char16_t* kFreeProportionalFaces[] = {u"IPAPGothic", u"VL PGothic", u"TakaoPGothic",
+                                                      u"Noto Sans CJK JP"};
 
 int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
   return 0;
-}
-
-// Keeps the first proportional face of the Japanese character set that lays
-// text out across (a face named with '@' sets it vertically).
-int CALLBACK NoteProportionalFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
-  if (font->lfFaceName[0] == L'@' || (font->lfPitchAndFamily & 3) != VARIABLE_PITCH) return 1;
-  *reinterpret_cast<std::u16string*>(found) = FromWide(font->lfFaceName);
-  return 0;
-}
-
-// A proportional Japanese face, as the layout's widths are; empty for none.
-std::u16string ProportionalJapaneseFace() {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = SHIFTJIS_CHARSET;
-  std::u16string found;
-  ::HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, NoteProportionalFace, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
 }
 
 bool FaceInstalled(const std::u16string& face) {
@@ -95,9 +80,10 @@ std::u16string InstalledDialogFace(const std::u16string& wanted) {
   if (FaceInstalled(wanted)) return wanted;
   for (const char16_t* face : kJapaneseUiFaces)
     if (FaceInstalled(face)) return face;
-  // A fixed-pitch face, which the font mapper would pick for the Japanese
-  // character set, runs the captions into each other.
-  if (std::u16string face = ProportionalJapaneseFace(); !face.empty()) return face;
+  // Rather than the fixed-pitch face the font mapper would pick for the
+  // Japanese character set, which runs the captions into each other.
+  for (const char16_t* face : kFreeProportionalFaces)
+    if (FaceInstalled(face)) return face;
   // The system's message font, which the system links to its Japanese faces.
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
