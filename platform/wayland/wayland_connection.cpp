@@ -72,7 +72,7 @@ Connection::~Connection() {
   for (auto& output : outputs_) wl_output_destroy(output->proxy);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
-  if (seat_) wl_seat_destroy(seat_);
+  seats_.Clear();
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   wl_registry_destroy(registry_);
@@ -89,8 +89,8 @@ void Connection::Global(void* self, wl_registry* registry, uint32_t name, const 
                                          kCompositorVersion);
   } else if (which == wl_shm_interface.name) {
     c->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  } else if (which == wl_seat_interface.name && !c->seat_) {
-    c->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+  } else if (which == wl_seat_interface.name) {
+    c->seats_.Add(Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion), name);
   } else if (which == zwlr_layer_shell_v1_interface.name) {
     c->layerShell_ = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
                                                version, kLayerShellVersion);
@@ -121,6 +121,7 @@ void Connection::OutputDone(void* data, wl_output*) {
 
 void Connection::GlobalRemove(void* self, wl_registry*, uint32_t name) {
   auto* c = static_cast<Connection*>(self);
+  c->seats_.Remove(name);
   auto it = std::find_if(c->outputs_.begin(), c->outputs_.end(),
                          [name](const auto& output) { return output->name == name; });
   if (it == c->outputs_.end()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_seats.h"
 
 struct zwlr_layer_shell_v1;
 struct wp_viewporter;
@@ -43,7 +44,8 @@ class Connection {
   wl_compositor* compositor() const { return compositor_; }
   uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
-  wl_seat* seat() const { return seat_; }
+  // Every seat, listening from the moment it was bound.
+  Seats& seats() { return seats_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
   wp_viewporter* viewporter() const { return viewporter_; }
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
@@ -75,7 +77,7 @@ class Connection {
   wl_compositor* compositor_ = nullptr;
   uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  Seats seats_{*this};
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;

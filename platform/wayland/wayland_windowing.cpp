@@ -49,16 +49,15 @@ WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)), nextHandle_(kFirstWindow), timers_(MonotonicMs) {
   connection_->outputChanged = [this](Output& output) { OutputChanged(output); };
   connection_->outputGoing = [this](Output& output) { OutputGoing(output); };
-  if (connection_->seat())
-    seat_ = std::make_unique<Seat>(connection_->seat(), connection_->shm(),
-                                   connection_->compositor(), static_cast<InputSink&>(*this));
-  connection_->Roundtrip();  // the seat's devices
+  connection_->seats().SetSink(this);
+  connection_->Roundtrip();  // the seats' devices
   MeasurePicture();
 }
 
 WaylandWindowing::~WaylandWindowing() {
   connection_->outputChanged = nullptr;
   connection_->outputGoing = nullptr;
+  connection_->seats().SetSink(nullptr);
 }
 
 // Without any output the picture keeps its size: the next output to come
@@ -182,7 +181,7 @@ int32_t WaylandWindowing::SetForegroundWindow(Handle) { return 0; }
 
 int32_t WaylandWindowing::ShowCursor(int32_t show) {
   cursorCount_ += show != 0 ? 1 : -1;
-  if (seat_) seat_->SetCursorHidden(cursorCount_ < 0);
+  connection_->seats().SetCursorHidden(cursorCount_ < 0);
   return cursorCount_;
 }
 
@@ -258,6 +257,7 @@ void WaylandWindowing::Pump(int timeoutMs) {
   if (connection_->Pump(timeoutMs, endSignals_.fd())) return;
   // The compositor has gone: so have the windows.
   connectionLost_ = true;
+  std::fputs("Zolen: the Wayland compositor went away; ending.\n", stderr);
   for (auto& [handle, window] : windows_)
     input_.push_back({QueuedInput::Kind::Gone, handle, 0, 0, 0, 0});
 }
@@ -337,7 +337,7 @@ void WaylandWindowing::DeliverInput() {
 
 void WaylandWindowing::DoEvents() {
   Pump(0);
-  if (seat_) seat_->ServeRepeat(MonotonicMs());
+  connection_->seats().ServeRepeat(MonotonicMs());
   RunQueuedCloses();
   ServeEndSignals();
   DeliverInput();
@@ -348,14 +348,18 @@ void WaylandWindowing::DoEvents() {
 void WaylandWindowing::WaitEvents(int32_t maxMs) {
   if (queuedCloses_.empty() && input_.empty()) {
     int64_t wait = std::max(maxMs, 0);
-    for (const int64_t due : {timers_.MsUntilNextDue(), seat_ ? seat_->MsUntilRepeat(MonotonicMs()) : -1})
+    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(MonotonicMs())})
       if (due >= 0 && due < wait) wait = due;
     if (wait > 0) Pump(static_cast<int>(wait));
   }
   DoEvents();
 }
 
+// A lost compositor ends the program with the status of a failure, after the
+// windows have ended as when they are destroyed (music stopped, bitmap removed).
 void WaylandWindowing::EndProgram() {
+  instanceLock_.Release();
+  if (connectionLost_) std::_Exit(1);
   // The compositor takes the overlays away with the connection.
   wl_display_flush(connection_->display());
   std::_Exit(0);

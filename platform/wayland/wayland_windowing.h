@@ -12,7 +12,7 @@
 #include "platform/posix/posix_instance_lock.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_output_plan.h"
-#include "platform/wayland/wayland_seat.h"
+#include "platform/wayland/wayland_seats.h"
 #include "platform/windowing.h"
 
 namespace platform::wayland {
@@ -100,7 +100,6 @@ class WaylandWindowing : public Windowing, private InputSink {
   void DeliverInput();
 
   std::shared_ptr<Connection> connection_;
-  std::unique_ptr<Seat> seat_;
   posix::EndSignals endSignals_;
   posix::InstanceLock instanceLock_;
   std::map<Handle, WaylandSurfaceWindow*> windows_;

@@ -1,6 +1,8 @@
 """The saver natively on Wayland: overlays of the layer shell on a private
 headless sway, which hold the keyboard, and the refusal under a compositor
-without the layer shell (weston)."""
+without the layer shell (weston).  As on a real desktop, the seat has its
+keyboard and pointer before the saver starts; wtype adds a keyboard with a
+keymap of its own for each command."""
 
 import os
 import shutil
@@ -17,7 +19,8 @@ from wayland_harness import CompositorSession, bitmap_size, black_share, shows_l
 DENSITY = 6
 ENDING = 1.0  # a key, a click or a signal ends the saver within this many seconds
 # The time a new virtual device needs before the saver, busy with an image,
-# has bound it: wtype and the pointer client wait this long before their input.
+# has its keymap or has bound it: wtype and a new pointer client wait this
+# long before their input.
 DEVICE_SETTLE_MS = "800"
 
 
@@ -27,10 +30,11 @@ def artifacts():
 
 
 class WaylandSaver(unittest.TestCase):
+    compositor = "sway"
     outputs = ((800, 600), (640, 480))
 
     def setUp(self):
-        self.w = self.enterContext(CompositorSession("sway", self.outputs))
+        self.w = self.enterContext(CompositorSession(self.compositor, self.outputs))
 
     def launch(self, settings=None, args=("/s",)):
         folder = self.w.program_folder({"描画密度": DENSITY} if settings is None else settings)
@@ -44,9 +48,10 @@ class WaylandSaver(unittest.TestCase):
         return harness.wait_until(lambda: (lambda s: shows_light_field(s) and s)(self.w.screenshot(output)), 20,
                                   f"a light field on {output}", 0.05)
 
-    def assert_ended_cleanly(self, saver):
-        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+    def assert_ended_cleanly(self, saver, status=0):
+        self.assertEqual(self.w.wait_exit(saver, ENDING), status, self.w.log("zolen"))
         self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+        self.assertEqual(list(self.w.runtime.glob("zolen-*.lock")), [], "the instance lock file is left")
 
     def assert_keeps_running(self, saver, seconds=0.5):
         time.sleep(seconds)
@@ -105,7 +110,13 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
 
 
 class Ending(WaylandSaver):
-    def test_a_click_ends_it(self):
+    def test_a_click_of_the_seat_s_pointer_ends_it(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.pointer("click")
+        self.assert_ended_cleanly(saver)
+
+    def test_a_click_of_a_pointer_plugged_in_while_it_runs_ends_it(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         pointer = self.w.virtual_pointer()
@@ -117,8 +128,8 @@ class Ending(WaylandSaver):
         self.wait_for_light_fields(self.w.outputs[0])
         # The first movement only records where the pointer is; along one axis
         # of that place it may then go as far as it likes.
-        pointer = self.w.virtual_pointer()
-        pointer(f"sleep {DEVICE_SETTLE_MS}", "move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
+        pointer = self.w.pointer
+        pointer("move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
         self.assert_keeps_running(saver)
         pointer("move -65 0", "sleep 100", "move 0 30")
         self.assert_keeps_running(saver)
@@ -127,6 +138,7 @@ class Ending(WaylandSaver):
 
     def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
         # No disc is there: the arrows still only ask the CD for another track.
+        # Each wtype brings a keymap of its own in place of the seat's.
         saver = self.launch({"描画密度": DENSITY, "BGM区分": 1})
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
@@ -150,11 +162,12 @@ class Ending(WaylandSaver):
 
 
 class CompositorGoing(WaylandSaver):
-    def test_the_saver_ends_cleanly_when_the_compositor_goes(self):
+    def test_the_saver_ends_with_a_failure_and_cleans_up_when_the_compositor_goes(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.server.terminate()
-        self.assert_ended_cleanly(saver)
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
 
 
 class IdleDaemon(WaylandSaver):
@@ -206,6 +219,42 @@ class ScaledOutputs(WaylandSaver):
                            "an entry frame at the output's own pixels", 0.05)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
         self.assert_ended_cleanly(saver)
+
+
+class InputOnKWin(WaylandSaver):
+    """KWin's seat has a keyboard, a pointer and touch (its fake input device) before the saver
+    starts; KWin offers no screen copy, so the saver is given a moment to show its first image."""
+    compositor = "kwin"
+    outputs = ((1024, 768), (1024, 768))
+    KEY_Q, KEY_LEFT, KEY_RIGHT, KEY_UP = 16, 105, 106, 103
+
+    def launch_shown(self, settings=None):
+        saver = self.launch(settings)
+        time.sleep(0.5)
+        return saver
+
+    def test_a_key_a_click_a_movement_and_a_touch_each_end_it(self):
+        for name, commands in (("key", [f"key {self.KEY_Q}"]),
+                               ("click", ["click"]),
+                               ("movement", ["move 10 10", "sleep 100", "move 40 30"]),
+                               ("touch", ["touch 300 200"])):
+            with self.subTest(name):
+                saver = self.launch_shown()
+                self.w.pointer(*commands)
+                self.assert_ended_cleanly(saver)
+
+    def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
+        saver = self.launch_shown({"描画密度": DENSITY, "BGM区分": 1})
+        self.w.pointer(f"key {self.KEY_LEFT}", f"key {self.KEY_RIGHT}")
+        self.assert_keeps_running(saver)
+        self.w.pointer(f"key {self.KEY_UP}")
+        self.assert_ended_cleanly(saver)
+
+    def test_the_saver_ends_with_a_failure_when_the_compositor_goes(self):
+        saver = self.launch_shown()
+        self.w.server.terminate()
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
 
 
 class WithoutLayerShell(unittest.TestCase):

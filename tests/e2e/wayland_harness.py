@@ -6,8 +6,10 @@
         w.wtype("-s", "800", "q")
         assert w.wait_exit(saver, 1) == 0
 
-A session starts sway (headless, pixman renderer, no input devices) or weston
-(headless) with a private XDG_RUNTIME_DIR.  sway refuses to run as root, so
+A session starts sway (headless, pixman renderer) or weston (headless) with a
+private XDG_RUNTIME_DIR.  As on every real desktop, sway's seat has a keyboard
+and a pointer before any program of the test starts: a virtual keyboard
+(a sleeping wtype) and the session's virtual pointer (``pointer``).  sway refuses to run as root, so
 when the tests run as root every process of the session (the compositor,
 the program, the clients) runs as the unprivileged user ``zolen-e2e``, which
 the session adds to the system when it is missing.  Input comes from the
@@ -48,7 +50,7 @@ def _test_user():
 
 
 class CompositorSession:
-    """A private headless compositor: "sway" (with the layer shell) or "weston" (without).
+    """A private headless compositor: "sway" or "kwin" (with the layer shell) or "weston" (without).
 
     Attributes once entered: ``tmp`` (the session's folder), ``env`` (the
     environment of its clients), ``outputs`` (the output names, sway only).
@@ -67,7 +69,7 @@ class CompositorSession:
     # -- lifetime ----------------------------------------------------------
 
     def __enter__(self):
-        if not shutil.which(self.compositor):
+        if not shutil.which({"kwin": "kwin_wayland"}.get(self.compositor, self.compositor)):
             raise unittest.SkipTest(f"{self.compositor} is not installed")
         self._stack = contextlib.ExitStack()
         try:
@@ -107,6 +109,17 @@ class CompositorSession:
             config.write_text("xwayland disable\n")
             env.update(WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
             self.server = self.spawn(["sway", "--config", config], "sway", env=env)
+        elif self.compositor == "kwin":
+            # The installed binary carries a file capability that an unprivileged
+            # user cannot start it with; a plain copy has none.
+            binary = self.tmp / "kwin_wayland"
+            shutil.copyfile(shutil.which("kwin_wayland"), binary)
+            binary.chmod(0o755)
+            width, height = self.output_sizes[0]
+            env.update(KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", XDG_CONFIG_HOME=str(self.home / ".config"))
+            self.server = self.spawn([binary, "--virtual", "--socket", "kwin-test", "--no-lockscreen",
+                                      "--no-global-shortcuts", "--width", width, "--height", height,
+                                      "--output-count", len(self.output_sizes)], "kwin", env=env)
         else:
             self.server = self.spawn(["weston", "--backend=headless-backend.so", "--socket=zolen-weston",
                                       "--idle-time=0", "--no-config"], "weston", env=env)
@@ -121,13 +134,45 @@ class CompositorSession:
                 self.add_output()
             for name, (width, height) in zip(self.outputs, self.output_sizes):
                 self.swaymsg("output", name, "resolution", f"{width}x{height}")
+            self._seat_devices()
+        if self.compositor == "kwin":
+            self.outputs = [f"Virtual-{index}" for index in range(len(self.output_sizes))]
+            self._fake_input_devices()
         # The compositor's globals are all announced once a client gets an answer.
         self.run(["true"])
+
+    def _seat_devices(self):
+        """A keyboard and a pointer on the seat, as a user's session has them before any program."""
+        self.spawn(["wtype", "-s", "3600000", "x"], "keyboard")
+        self.pointer = self.virtual_pointer()
+        self.pointer("sleep 0")
+        harness.wait_until(lambda: {"keyboard", "pointer"} <= self.input_types(), STARTUP,
+                           "a keyboard and a pointer on the seat")
+
+    def _fake_input_devices(self):
+        """KWin's fake input device, made before any program: the seat's keyboard, pointer and touch."""
+        err = open(self.tmp / "fake-input.err", "ab")
+        self._logs.append(err)
+        proc = subprocess.Popen([self.test_client(), "fake-input"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=err, env=self.env, start_new_session=True, **self._as_user())
+        proc.log_name = "fake-input"
+        self._processes.append(proc)
+        self.pointer = VirtualPointer(proc)
+        self.pointer("sleep 0")
+
+    def input_types(self, seat=None):
+        """The types of the input devices sway has ("keyboard", "pointer", ...), on `seat` when given."""
+        import json
+        if seat:
+            seats = json.loads(self.swaymsg("-t", "get_seats"))
+            return {d["type"] for s in seats if s["name"] == seat for d in s["devices"]}
+        return {d["type"] for d in json.loads(self.swaymsg("-t", "get_inputs"))}
 
     def _socket(self):
         if self.server.poll() is not None:
             raise AssertionError(f"{self.compositor} ended: {self.log(self.compositor)[-2000:]}")
-        for path in self.runtime.glob("wayland-*" if self.compositor == "sway" else "zolen-weston"):
+        pattern = {"sway": "wayland-*", "kwin": "kwin-test"}.get(self.compositor, "zolen-weston")
+        for path in self.runtime.glob(pattern):
             if not path.name.endswith(".lock") and path.is_socket():
                 return path
         return None
@@ -229,11 +274,13 @@ class CompositorSession:
             raise unittest.SkipTest("ZOLEN_WL_TEST_CLIENT does not name the built test client")
         return client
 
-    def virtual_pointer(self):
-        """A virtual pointer of the compositor, alive until the session ends (see VirtualPointer)."""
+    def virtual_pointer(self, seat=None):
+        """A new virtual pointer of the compositor (on the seat named `seat`, else the first), alive
+        until the session ends (see VirtualPointer)."""
         err = open(self.tmp / "pointer.err", "ab")
         self._logs.append(err)
-        proc = subprocess.Popen([self.test_client(), "pointer"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen([self.test_client(), "pointer", *([seat] if seat else [])],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=err, env=self.env, start_new_session=True, **self._as_user())
         proc.log_name = "pointer"
         self._processes.append(proc)
