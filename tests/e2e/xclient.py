@@ -5,6 +5,9 @@ grabbed; `ask_to_close(display, window)` sends WM_DELETE_WINDOW as a window
 manager's close button does.  As a program (`python3 xclient.py hold-keyboard SECONDS`): maps a
 window, holds the keyboard for SECONDS, then lets it go, takes the input focus
 and prints "key <keycode>" for every key that reaches it, flushing each line.
+`python3 xclient.py hold-pixmap WIDTH HEIGHT` takes that much of the X server's
+memory in a pixmap, prints "held" (or "refused"), and gives it back when its
+standard input ends.
 """
 
 import ctypes
@@ -34,6 +37,12 @@ _x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x.XPending.argtypes = [ctypes.c_void_p]
 _x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x.XCreatePixmap.restype = ctypes.c_ulong
+_x.XCreatePixmap.argtypes = [ctypes.c_void_p, _Window, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+_x.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x.XSetErrorHandler.restype = ctypes.c_void_p
+_x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _x.XInternAtom.restype = ctypes.c_ulong
 _x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 _x.XSendEvent.argtypes = [ctypes.c_void_p, _Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
@@ -129,8 +138,25 @@ def hold_keyboard(seconds):
         time.sleep(0.01)
 
 
+def hold_pixmap(width, height):
+    import os
+    errors = []
+    handler = _ERROR_HANDLER(lambda display, event: errors.append(1) or 0)
+    _x.XSetErrorHandler(ctypes.cast(handler, ctypes.c_void_p))
+    d = _open(os.environ["DISPLAY"])
+    pixmap = _x.XCreatePixmap(d, _x.XDefaultRootWindow(d), width, height, 24)
+    _x.XSync(d, 0)
+    print("refused" if errors else "held", flush=True)
+    sys.stdin.read()
+    _x.XFreePixmap(d, pixmap)
+    _x.XSync(d, 0)
+    _x.XCloseDisplay(d)
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["hold-keyboard"]:
         hold_keyboard(float(sys.argv[2]))
+    elif sys.argv[1:2] == ["hold-pixmap"]:
+        hold_pixmap(int(sys.argv[2]), int(sys.argv[3]))
     else:
-        sys.exit("usage: xclient.py hold-keyboard SECONDS")
+        sys.exit("usage: xclient.py hold-keyboard SECONDS | hold-pixmap WIDTH HEIGHT")
