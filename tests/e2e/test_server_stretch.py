@@ -125,17 +125,18 @@ if __name__ == "__main__":
 
 
 class ServerOutOfMemory(unittest.TestCase):
-    # Enough for Xvfb with a 4K screen and one 4K pixmap, not for two.
-    MEMORY = 360_000_000
+    # Xvfb with a 4K screen and room for a few 4K pixmaps.
+    MEMORY = 400_000_000
     PIXMAP = 3840 * 2160 * 4
 
     def test_the_client_draws_the_transitions_and_the_next_picture_tries_the_server_again(self):
         with harness.XSession(3840, 2160, server_memory=self.MEMORY) as x:
-            # Another client holds the memory the saver's pixmap would need.
-            hog = subprocess.Popen([sys.executable, str(Path(__file__).with_name("xclient.py")), "hold-pixmap",
-                                    "3840", "2160"], env=x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            # Another client holds all the memory a pixmap of the picture's size could have.
+            hog = subprocess.Popen([sys.executable, str(Path(__file__).with_name("xclient.py")),
+                                    "fill-with-pixmaps", "3840", "2160"],
+                                   env=x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
             try:
-                self.assertEqual(hog.stdout.readline().strip(), b"held")
+                self.assertRegex(hog.stdout.readline().decode(), r"^held [1-9]")
                 folder = x.program_folder({"描画密度": 6})
                 saver = test_faults.start_saver(x, folder)
                 harness.wait_until(lambda: "cannot keep the picture" in x.log("zolen"), 20, "the message")

@@ -5,9 +5,9 @@ grabbed; `ask_to_close(display, window)` sends WM_DELETE_WINDOW as a window
 manager's close button does.  As a program (`python3 xclient.py hold-keyboard SECONDS`): maps a
 window, holds the keyboard for SECONDS, then lets it go, takes the input focus
 and prints "key <keycode>" for every key that reaches it, flushing each line.
-`python3 xclient.py hold-pixmap WIDTH HEIGHT` takes that much of the X server's
-memory in a pixmap, prints "held" (or "refused"), and gives it back when its
-standard input ends.
+`python3 xclient.py fill-with-pixmaps WIDTH HEIGHT` takes the X server's memory
+in pixmaps of that size until it refuses one, prints "held N", and gives them
+back when its standard input ends.
 """
 
 import ctypes
@@ -138,17 +138,20 @@ def hold_keyboard(seconds):
         time.sleep(0.01)
 
 
-def hold_pixmap(width, height):
+def fill_with_pixmaps(width, height):
     import os
     errors = []
     handler = _ERROR_HANDLER(lambda display, event: errors.append(1) or 0)
     _x.XSetErrorHandler(ctypes.cast(handler, ctypes.c_void_p))
     d = _open(os.environ["DISPLAY"])
-    pixmap = _x.XCreatePixmap(d, _x.XDefaultRootWindow(d), width, height, 24)
-    _x.XSync(d, 0)
-    print("refused" if errors else "held", flush=True)
+    pixmaps = []
+    while not errors and len(pixmaps) < 1000:
+        pixmaps.append(_x.XCreatePixmap(d, _x.XDefaultRootWindow(d), width, height, 24))
+        _x.XSync(d, 0)
+    print(f"held {len(pixmaps) - 1}", flush=True)
     sys.stdin.read()
-    _x.XFreePixmap(d, pixmap)
+    for pixmap in pixmaps:
+        _x.XFreePixmap(d, pixmap)
     _x.XSync(d, 0)
     _x.XCloseDisplay(d)
 
@@ -156,7 +159,7 @@ def hold_pixmap(width, height):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["hold-keyboard"]:
         hold_keyboard(float(sys.argv[2]))
-    elif sys.argv[1:2] == ["hold-pixmap"]:
-        hold_pixmap(int(sys.argv[2]), int(sys.argv[3]))
+    elif sys.argv[1:2] == ["fill-with-pixmaps"]:
+        fill_with_pixmaps(int(sys.argv[2]), int(sys.argv[3]))
     else:
-        sys.exit("usage: xclient.py hold-keyboard SECONDS | hold-pixmap WIDTH HEIGHT")
+        sys.exit("usage: xclient.py hold-keyboard SECONDS | fill-with-pixmaps WIDTH HEIGHT")
