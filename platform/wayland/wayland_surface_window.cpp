@@ -82,8 +82,11 @@ bool WaylandSurfaceWindow::DropClosedOverlays() {
 
 void WaylandSurfaceWindow::DrawDirty() {
   if (!presented_) return;
-  for (auto& overlay : overlays_)
-    if (overlay->dirty()) overlay->Draw(picture_);
+  for (auto& overlay : overlays_) {
+    if (!overlay->dirty()) continue;
+    overlay->Draw(picture_);
+    if (!overlay->dirty()) owner_.FrameCommitted();
+  }
 }
 
 bool WaylandSurfaceWindow::FramesPending() const {

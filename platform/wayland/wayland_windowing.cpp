@@ -46,7 +46,10 @@ void WarnNoInstanceLock(const std::string& why) {
 }  // namespace
 
 WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), nextHandle_(kFirstWindow), timers_(MonotonicMs) {
+    : connection_(std::move(connection)),
+      nextHandle_(kFirstWindow),
+      timers_(MonotonicMs),
+      holdsByFocus_(connection_->layerShell() == nullptr) {
   connection_->outputChanged = [this](Output& output) { OutputChanged(output); };
   connection_->outputGoing = [this](Output& output) { OutputGoing(output); };
   connection_->seats().SetSink(this);
@@ -244,6 +247,23 @@ void WaylandWindowing::Motion(wl_surface* surface, int16_t buttons, int16_t shif
   QueuePointer(QueuedInput::Kind::Motion, surface, buttons, shift, x, y);
 }
 
+bool WaylandWindowing::IsOwnSurface(wl_surface* surface) const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [surface](const auto& entry) { return entry.second->OverlayOf(surface); });
+}
+
+void WaylandWindowing::KeyboardEntered(const void* keyboard, wl_surface* surface) {
+  if (IsOwnSurface(surface)) keyboardHold_.Entered(keyboard);
+}
+
+void WaylandWindowing::KeyboardLeft(const void* keyboard) {
+  keyboardHold_.Left(keyboard, MonotonicMs());
+}
+
+void WaylandWindowing::KeyboardGone(const void* keyboard) { keyboardHold_.Gone(keyboard); }
+
+void WaylandWindowing::FrameCommitted() { keyboardHold_.Shown(MonotonicMs()); }
+
 void WaylandWindowing::QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code,
                                     int16_t shift, double x, double y) {
   float px = 0;
@@ -292,7 +312,15 @@ void WaylandWindowing::RunQueuedCloses() {
 }
 
 void WaylandWindowing::ServeEndSignals() {
-  if (!endSignals_.Take()) return;
+  if (endSignals_.Take()) EndAsTheSystemDoes();
+}
+
+// Another program has the keys: the saver must not cover the screen.
+void WaylandWindowing::ServeKeyboardHold() {
+  if (holdsByFocus_ && keyboardHold_.Lost(MonotonicMs())) EndAsTheSystemDoes();
+}
+
+void WaylandWindowing::EndAsTheSystemDoes() {
   std::vector<Handle> open;
   for (auto& [handle, window] : windows_)
     if (window->alive() && window->events().closeRequested) open.push_back(handle);
@@ -340,6 +368,7 @@ void WaylandWindowing::DoEvents() {
   connection_->seats().ServeRepeat(MonotonicMs());
   RunQueuedCloses();
   ServeEndSignals();
+  ServeKeyboardHold();
   DeliverInput();
   timers_.FireDue();
   for (auto& [handle, window] : windows_) window->DrawDirty();
@@ -348,7 +377,9 @@ void WaylandWindowing::DoEvents() {
 void WaylandWindowing::WaitEvents(int32_t maxMs) {
   if (queuedCloses_.empty() && input_.empty()) {
     int64_t wait = std::max(maxMs, 0);
-    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(MonotonicMs())})
+    const uint64_t now = MonotonicMs();
+    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(now),
+                              holdsByFocus_ ? keyboardHold_.MsUntilDecision(now) : -1})
       if (due >= 0 && due < wait) wait = due;
     if (wait > 0) Pump(static_cast<int>(wait));
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The window system of the saver on Wayland: its windows as overlays on every
-// output, the seat's input, timers and event processing. The window calls on
+// output (fullscreen toplevels where the layer shell is missing, which must
+// keep the keyboard's focus), the seat's input, timers and event processing. The window calls on
 // other programs' windows find none: a Wayland client sees no other windows.
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_instance_lock.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keyboard_hold.h"
 #include "platform/wayland/wayland_output_plan.h"
 #include "platform/wayland/wayland_seats.h"
 #include "platform/windowing.h"
@@ -66,6 +68,8 @@ class WaylandWindowing : public Windowing, private InputSink {
   // Serves the compositor until the frames `window` committed last have been
   // shown (at most a few refreshes): presents keep to the outputs' pace.
   void AwaitFrames(WaylandSurfaceWindow& window);
+  // A window's surface has committed a frame.
+  void FrameCommitted();
 
  private:
   struct QueuedInput {
@@ -83,6 +87,10 @@ class WaylandWindowing : public Windowing, private InputSink {
   void KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) override;
   void ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x, double y) override;
   void Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x, double y) override;
+  void KeyboardEntered(const void* keyboard, wl_surface* surface) override;
+  void KeyboardLeft(const void* keyboard) override;
+  void KeyboardGone(const void* keyboard) override;
+  bool IsOwnSurface(wl_surface* surface) const;
   void QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code, int16_t shift,
                     double x, double y);
   // The window and picture pixel of a position on one of its overlays.
@@ -97,6 +105,9 @@ class WaylandWindowing : public Windowing, private InputSink {
                   bool (WaylandSurfaceWindow::*waiting)() const);
   void RunQueuedCloses();
   void ServeEndSignals();
+  void ServeKeyboardHold();
+  // Ends as the system ends the program: through the window's close request.
+  void EndAsTheSystemDoes();
   void DeliverInput();
 
   std::shared_ptr<Connection> connection_;
@@ -112,6 +123,9 @@ class WaylandWindowing : public Windowing, private InputSink {
   Point pointer_{};
   bool pointerKnown_ = false;
   TimerQueue timers_;
+  // Only toplevels can lose the keyboard to another program.
+  bool holdsByFocus_;
+  KeyboardHold keyboardHold_;
 };
 
 }  // namespace platform::wayland
