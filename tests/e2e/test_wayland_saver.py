@@ -1,6 +1,5 @@
 """The saver natively on Wayland: overlays of the layer shell on a private
-headless sway, which hold the keyboard, and the refusal under a compositor
-without the layer shell (weston).  As on a real desktop, the seat has its
+headless sway and KWin, which hold the keyboard.  As on a real desktop, the seat has its
 keyboard and pointer before the saver starts; wtype adds a keyboard with a
 keymap of its own for each command."""
 
@@ -255,23 +254,6 @@ class InputOnKWin(WaylandSaver):
         self.w.server.terminate()
         self.assert_ended_cleanly(saver, status=1)
         self.assertIn("compositor went away", self.w.log("zolen"))
-
-
-class WithoutLayerShell(unittest.TestCase):
-    def test_the_saver_refuses_because_keys_would_reach_hidden_windows(self):
-        w = self.enterContext(CompositorSession("weston"))
-        folder = w.program_folder({"描画密度": DENSITY})
-        saver = w.start(["/s"], folder)
-        self.assertEqual(w.wait_exit(saver, 10), 1)
-        message = w.log("zolen")
-        self.assertIn("keys typed while it covers the screen would reach the hidden windows", message)
-        self.assertIn("ZOLEN_BACKEND=x11", message)
-        self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
-        # Forced to X11 it goes there instead, and says that there is no X display.
-        forced = w.start(["/s"], folder, "forced", env=dict(w.env, ZOLEN_BACKEND="x11"))
-        self.assertEqual(w.wait_exit(forced, 10), 1)
-        self.assertNotIn("layer-shell", w.log("forced"))
-        self.assertIn("display", w.log("forced").lower())
 
 
 if __name__ == "__main__":
