@@ -42,6 +42,8 @@ void WaylandSurfaceWindow::Show() {
 void WaylandSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   if (!alive_) return;
   BlockTransfer(picture_, x, y, image.width(), image.height(), image, 0, 0);
+  firstFrame_ = !presented_;
+  if (!firstFrame_) owner_.ForgetDesktop();
   presented_ = true;
   for (auto& overlay : overlays_) overlay->MarkDirty();
   if (!shown_) return;
@@ -82,9 +84,11 @@ bool WaylandSurfaceWindow::DropClosedOverlays() {
 
 void WaylandSurfaceWindow::DrawDirty() {
   if (!presented_) return;
+  // The first frame shows each output the desktop copied from it, where there is one.
   for (auto& overlay : overlays_) {
     if (!overlay->dirty()) continue;
-    overlay->Draw(picture_);
+    const Surface* desktop = firstFrame_ ? owner_.DesktopOf(overlay->output()) : nullptr;
+    overlay->Draw(desktop ? *desktop : picture_);
     if (!overlay->dirty()) owner_.FrameCommitted();
   }
 }

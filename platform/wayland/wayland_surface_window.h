@@ -65,6 +65,8 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   bool shown_ = false;
   // Nothing shows before the first present: the window has no background of its own.
   bool presented_ = false;
+  // The first frame is shown: the desktop as it was on each output.
+  bool firstFrame_ = false;
   bool alive_ = true;
 };
 

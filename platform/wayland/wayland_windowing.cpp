@@ -11,6 +11,7 @@
 #include "platform/graphics/twips_per_pixel.h"
 #include "platform/runtime/monotonic_clock.h"
 #include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_screen_copy.h"
 #include "platform/wayland/wayland_surface_window.h"
 
 namespace platform::wayland {
@@ -25,6 +26,7 @@ constexpr Handle kFirstWindow = 0x100;
 // new window for its overlays' sizes: a hidden output sends no frame events.
 constexpr int kFrameWaitMs = 100;
 constexpr int kConfigureWaitMs = 2000;
+constexpr int kCopyWaitMs = 1000;
 
 // One lock per compositor and user: its socket's name in the user's runtime
 // folder; none without that folder.
@@ -194,7 +196,26 @@ int32_t WaylandWindowing::GetCursorPos(Point& point) {
   return 1;
 }
 
-bool WaylandWindowing::CaptureWindow(Handle, Surface&) { return false; }
+bool WaylandWindowing::CaptureWindow(Handle hwnd, Surface& image) {
+  if (hwnd != kDesktopWindow || !connection_->screencopy()) return false;
+  desktop_.clear();
+  for (const auto& output : connection_->outputs())
+    if (output->ready)
+      if (std::optional<Surface> copy = CopyOutput(*connection_, *output, kCopyWaitMs))
+        desktop_.emplace(output.get(), std::move(*copy));
+  for (const auto& [output, copy] : desktop_)
+    if (copy.width() == picture_.width && copy.height() == picture_.height) {
+      image = copy;
+      return true;
+    }
+  desktop_.clear();
+  return false;
+}
+
+const Surface* WaylandWindowing::DesktopOf(const Output& output) const {
+  auto it = desktop_.find(&output);
+  return it == desktop_.end() ? nullptr : &it->second;
+}
 
 void WaylandWindowing::OutputChanged(Output& output) {
   MeasurePicture();
@@ -208,6 +229,7 @@ void WaylandWindowing::OutputChanged(Output& output) {
 // The going output is already out of the list: the picture is that of the
 // largest one left.
 void WaylandWindowing::OutputGoing(Output& output) {
+  desktop_.erase(&output);
   MeasurePicture();
   for (auto& [handle, window] : windows_) {
     window->OutputGoing(output);

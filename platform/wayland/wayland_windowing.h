@@ -53,7 +53,9 @@ class WaylandWindowing : public Windowing, private InputSink {
   int32_t SetForegroundWindow(Handle hwnd) override;
   int32_t ShowCursor(int32_t show) override;
   int32_t GetCursorPos(Point& point) override;
-  // No capture protocol is used: the desktop is not captured.
+  // The desktop where the compositor offers a screen copy: every output is
+  // copied, `image` gets the largest one's, and each output shows its own as
+  // a window's first frame.
   bool CaptureWindow(Handle hwnd, Surface& image) override;
   void DoEvents() override;
   void WaitEvents(int32_t maxMs) override;
@@ -70,6 +72,10 @@ class WaylandWindowing : public Windowing, private InputSink {
   void AwaitFrames(WaylandSurfaceWindow& window);
   // A window's surface has committed a frame.
   void FrameCommitted();
+  // The desktop copied from `output` for a window's first frame; null for none.
+  const Surface* DesktopOf(const Output& output) const;
+  // A frame after the first is shown: the copies go.
+  void ForgetDesktop() { desktop_.clear(); }
 
  private:
   struct QueuedInput {
@@ -114,6 +120,7 @@ class WaylandWindowing : public Windowing, private InputSink {
   posix::EndSignals endSignals_;
   posix::InstanceLock instanceLock_;
   std::map<Handle, WaylandSurfaceWindow*> windows_;
+  std::map<const Output*, Surface> desktop_;
   PictureSize picture_;  // the largest output's size
   Handle nextHandle_;
   std::deque<QueuedInput> input_;

@@ -13,7 +13,7 @@ from pathlib import Path
 import harness
 from test_idle_daemon import processes_running
 from test_saver import is_entry_frame
-from wayland_harness import CompositorSession, bitmap_size, black_share, shows_light_field
+from wayland_harness import CompositorSession, bitmap_size, shows_light_field
 
 DENSITY = 6
 ENDING = 1.0  # a key, a click or a signal ends the saver within this many seconds
@@ -67,21 +67,7 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         harness.wait_until(lambda: self.w.keys_received(), 5, "the key in the focused client")
         before = {name: self.w.screenshot(name) for name in self.w.outputs}
         received = len(self.w.keys_received())
-
-        # The saver is stopped as soon as the screen changes: the first frame,
-        # shown while the first image is computed, is black on every output.
-        spot = self.w.spot()
-        folder = self.w.program_folder({"描画密度": 1})
-        saver = self.w.start(["/s"], folder)
-        self.bitmap = folder / harness.TEMPORARY_BITMAP
-        harness.wait_until(lambda: saver.poll() is not None or self.w.spot() != spot, 20, "the saver to show", 0)
-        saver.send_signal(signal.SIGSTOP)
-        try:
-            first = [self.w.screenshot(name) for name in self.w.outputs]
-        finally:
-            saver.send_signal(signal.SIGCONT)
-        self.assertEqual([(s.width, s.height) for s in first], list(self.outputs))
-        self.assertEqual([round(black_share(s), 2) for s in first], [1.0] * len(first))
+        saver = self.launch()
         keep = artifacts()
         for name in self.w.outputs:
             shot = self.wait_for_light_fields(name)
@@ -106,6 +92,35 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         harness.wait_until(lambda: self.w.screenshot(self.w.outputs[0]) == before[self.w.outputs[0]], 5,
                            "the focused client shown again")
         self.w.assertRunning(window)
+
+
+class FrozenDesktop(WaylandSaver):
+    outputs = ((1024, 768), (640, 480))
+
+    def test_the_first_frame_is_the_desktop_of_each_output(self):
+        # A window on each output: the desktop differs from output to output.
+        self.w.swaymsg("focus", "output", self.w.outputs[1])
+        self.w.focused_window("window2")
+        self.w.swaymsg("focus", "output", self.w.outputs[0])
+        self.w.focused_window()
+        before = {name: self.w.screenshot(name) for name in self.w.outputs}
+        # No folder takes the first image: the saver stays on its first frame.
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        folder.chmod(0o555)
+        self.addCleanup(folder.chmod, 0o755)
+        (self.w.runtime / "zolen").write_text("not a folder")
+        nowhere = "/proc/zolen-nowhere"
+        saver = self.w.start(["/s"], folder, env=dict(self.w.env, HOME=nowhere, XDG_CACHE_HOME=nowhere))
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        harness.wait_until(lambda: saver.poll() is not None or "leave" in self.w.log("window", "out"), 20,
+                           "the saver to take the keyboard")
+        self.assert_keeps_running(saver)
+        for name in self.w.outputs:
+            shot = self.w.screenshot(name)
+            self.assertEqual((shot.width, shot.height), (before[name].width, before[name].height))
+            self.assertEqual(shot.differing_pixels(before[name]), 0, f"the first frame on {name}")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
+        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
 
 
 class Ending(WaylandSaver):

@@ -341,10 +341,11 @@ class CompositorSession:
         self._processes.append(proc)
         return VirtualPointer(proc)
 
-    def focused_window(self):
-        """Starts the test client's window, which the compositor focuses; returns the Popen once it shows."""
-        window = self.spawn([self.test_client(), "window"], "window")
-        harness.wait_until(lambda: window.poll() is not None or "ready" in self.log("window", "out"), STARTUP,
+    def focused_window(self, name="window"):
+        """Starts the test client's window, which the compositor focuses; returns the Popen once it shows.
+        Its output goes to tmp/<name>.out."""
+        window = self.spawn([self.test_client(), "window"], name)
+        harness.wait_until(lambda: window.poll() is not None or "ready" in self.log(name, "out"), STARTUP,
                            "the test client's window")
         self.assertRunning(window)
         return window
