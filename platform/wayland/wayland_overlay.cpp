@@ -48,23 +48,44 @@ void Overlay::FrameDone(void* self, wl_callback* callback, uint32_t) {
 }
 
 void Overlay::Draw(const Surface& picture) {
-  if (closed_ || !configured() || picture.empty()) return;
-  const OverlayPlan plan = PlanOverlay({picture.width(), picture.height()}, width_, height_,
-                                       output_.scale, viewport_ != nullptr);
+  DrawScaled(picture, {0, 0, picture.width(), picture.height()},
+             {picture.width(), picture.height()});
+}
+
+bool Overlay::DrawScaled(const Surface& from, const PixelArea& source, PictureSize picture) {
+  if (closed_ || !configured() || picture.width <= 0 || picture.height <= 0 || from.empty())
+    return false;
+  const OverlayPlan plan = PlanOverlay(picture, width_, height_, output_.scale, viewport_ != nullptr);
   if (!buffers_ || buffers_->width() != plan.bufferWidth ||
-      buffers_->height() != plan.bufferHeight)
+      buffers_->height() != plan.bufferHeight) {
+    shown_ = nullptr;
     buffers_ = ShmBuffers::Create(connection_.shm(), plan.bufferWidth, plan.bufferHeight);
+  }
   ShmBuffers::Buffer* buffer = buffers_ ? buffers_->Free() : nullptr;
-  if (!buffer) return;
-  if (plan.bufferWidth == picture.width() && plan.bufferHeight == picture.height()) {
-    std::memcpy(buffer->pixels, picture.row(0),
-                static_cast<std::size_t>(picture.width()) * picture.height() * 4);
+  if (!buffer) return false;
+  const bool whole = source.x == 0 && source.y == 0 && source.width == from.width() &&
+                     source.height == from.height();
+  if (whole && plan.bufferWidth == from.width() && plan.bufferHeight == from.height()) {
+    std::memcpy(buffer->pixels, from.row(0),
+                static_cast<std::size_t>(from.width()) * from.height() * 4);
   } else {
     Surface target;
     target.adopt(buffer->pixels, plan.bufferWidth, plan.bufferHeight);
-    StretchTransfer(target, 0, 0, plan.bufferWidth, plan.bufferHeight, picture, 0, 0,
-                    picture.width(), picture.height());
+    StretchTransfer(target, 0, 0, plan.bufferWidth, plan.bufferHeight, from, source.x, source.y,
+                    source.width, source.height);
   }
+  Commit(plan, *buffer);
+  return true;
+}
+
+bool Overlay::CopyShownFrame(Surface& into) const {
+  if (!shown_ || buffers_->width() != into.width() || buffers_->height() != into.height())
+    return false;
+  std::memcpy(into.row(0), shown_->pixels, static_cast<std::size_t>(into.width()) * into.height() * 4);
+  return true;
+}
+
+void Overlay::Commit(const OverlayPlan& plan, ShmBuffers::Buffer& buffer) {
   if (connection_.compositorVersion() >= kBufferScaleSince)
     wl_surface_set_buffer_scale(surface_, plan.bufferScale);
   if (viewport_) {
@@ -73,7 +94,7 @@ void Overlay::Draw(const Surface& picture) {
     else
       wp_viewport_set_destination(viewport_, -1, -1);
   }
-  wl_surface_attach(surface_, buffer->buffer, 0, 0);
+  wl_surface_attach(surface_, buffer.buffer, 0, 0);
   if (connection_.compositorVersion() >= kBufferDamageSince)
     wl_surface_damage_buffer(surface_, 0, 0, plan.bufferWidth, plan.bufferHeight);
   else
@@ -84,7 +105,8 @@ void Overlay::Draw(const Surface& picture) {
     wl_callback_add_listener(frame_, &kFrameListener, this);
   }
   wl_surface_commit(surface_);
-  buffer->busy = true;
+  buffer.busy = true;
+  shown_ = &buffer;
   dirty_ = false;
 }
 

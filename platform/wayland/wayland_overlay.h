@@ -10,6 +10,7 @@
 
 #include "platform/graphics/surface.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_output_plan.h"
 #include "platform/wayland/wayland_shm_buffers.h"
 #include "platform/wayland/wayland_surface_role.h"
 
@@ -40,11 +41,18 @@ class Overlay : private RoleListener {
 
   // Commits `picture` when a buffer is free; it stays dirty otherwise.
   void Draw(const Surface& picture);
+  // Commits `source` of `from` stretched over all of a picture of size
+  // `picture`, written once, straight into the free buffer; false (and still
+  // dirty) while none is free.
+  bool DrawScaled(const Surface& from, const PixelArea& source, PictureSize picture);
+  // The frame last committed, where its buffer is `into`'s size.
+  bool CopyShownFrame(Surface& into) const;
 
  private:
   void RoleConfigured(int32_t width, int32_t height) override;
   void RoleClosed() override { closed_ = true; }
   static void FrameDone(void* self, wl_callback* callback, uint32_t time);
+  void Commit(const OverlayPlan& plan, ShmBuffers::Buffer& buffer);
 
   Connection& connection_;
   Output& output_;
@@ -53,6 +61,8 @@ class Overlay : private RoleListener {
   wp_viewport* viewport_ = nullptr;
   wl_callback* frame_ = nullptr;
   std::unique_ptr<ShmBuffers> buffers_;
+  // The buffer committed last, which the compositor shows.
+  const ShmBuffers::Buffer* shown_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool closed_ = false;
