@@ -23,6 +23,28 @@ ENDING = 1.0  # a key, a click or a signal ends the saver within this many secon
 DEVICE_SETTLE_MS = "800"
 
 
+def is_stretch_of(frame, picture):
+    """`frame` is, pixel for pixel, a strip of `picture` anchored at one edge and stretched over all
+    of it by nearest neighbour (column i from column left + floor(i * v / W), rows alike)."""
+    if (frame.width, frame.height) != (picture.width, picture.height):
+        return False
+    width, height = picture.width, picture.height
+    rows = [picture.row(y) for y in range(height)]
+    frame_rows = [frame.row(y) for y in range(height)]
+    probe = height // 2
+    for v in range(1, width + 1):
+        for left in {0, width - v}:
+            columns = [left + i * v // width for i in range(width)]
+            if [rows[probe][c] for c in columns] == frame_rows[probe] and all(
+                    [rows[y][c] for c in columns] == frame_rows[y] for y in range(height)):
+                return True
+    for v in range(1, height + 1):
+        for top in {0, height - v}:
+            if all(rows[top + j * v // height] == frame_rows[j] for j in range(height)):
+                return True
+    return False
+
+
 def artifacts():
     build = os.environ.get("ZOLEN_BUILD_DIR")
     return Path(build) / "artifacts" if build else None
@@ -121,6 +143,33 @@ class FrozenDesktop(WaylandSaver):
             self.assertEqual(shot.differing_pixels(before[name]), 0, f"the first frame on {name}")
         self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
         self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+
+
+class StretchFrames(WaylandSaver):
+    outputs = ((800, 600), (640, 480))
+
+    def test_transition_frames_are_the_stretch_of_the_picture_pixel_for_pixel(self):
+        from test_faults import read_bitmap
+        saver = self.launch()
+        # Caught while the saver waits: the output of the picture's size shows
+        # the picture of the temporary bitmap stretched as the X11 and the
+        # client-side stretch do it, or (between transitions) unstretched.
+        stretched = 0
+        for _ in range(60):
+            saver.send_signal(signal.SIGSTOP)
+            try:
+                frame = self.w.screenshot(self.w.outputs[0])
+                picture = read_bitmap(self.bitmap)
+            finally:
+                saver.send_signal(signal.SIGCONT)
+            if frame != picture and is_stretch_of(frame, picture):
+                stretched += 1
+                if stretched == 3:
+                    break
+            time.sleep(0.15)
+        self.assertEqual(stretched, 3, "transition frames that are exact stretches of the picture")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
 
 
 class Ending(WaylandSaver):
