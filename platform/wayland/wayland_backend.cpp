@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/failure.h"
-#include "platform/media/media_backend.h"
+#include "platform/linux_media/media_backend.h"
 #include "platform/posix/posix_os_services.h"
 #include "platform/text/ansi_text.h"
 #include "platform/wayland/wayland_connection.h"

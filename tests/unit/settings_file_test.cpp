@@ -19,6 +19,11 @@ const std::string kRepeat = "\x42\x47\x4D\xD8\xCB\xDF\xB0\xC4";
 const std::string kFile = "\x42\x47\x4D\xCC\xA7\xB2\xD9";
 const std::string kDensity = "\x95\x60\x89\xE6\x96\xA7\x93\x78";
 
+// The settings read as Main reads them, into the music module's globals.
+void LoadSettings(platform::System& sys) {
+  Zolen_B::LoadSettings(sys, {Sound_02::BgmKind, Sound_02::BgmRepeat, Sound_02::BgmFile});
+}
+
 std::string Line(const std::string& key, const std::string& value) {
   return key + "=" + value + "\r\n";
 }
@@ -27,7 +32,7 @@ class LoadSettingsTest : public testing::Test {
  protected:
   void Load(const std::string& body) {
     p.WriteSettingsFile("[Section]\r\n" + body);
-    Zolen_B::LoadSettings(p.sys);
+    LoadSettings(p.sys);
   }
   std::string ExistingFile(const std::string& name) const {
     std::ofstream(p.Folder() / name) << "x";
@@ -37,7 +42,7 @@ class LoadSettingsTest : public testing::Test {
 };
 
 TEST_F(LoadSettingsTest, NoFileGivesTheDefaultsAndCreatesNothing) {
-  Zolen_B::LoadSettings(p.sys);
+  LoadSettings(p.sys);
   EXPECT_EQ(Sound_02::BgmKind, 0);
   EXPECT_EQ(Sound_02::BgmRepeat, 0);
   EXPECT_EQ(Sound_02::BgmFile, u"");
@@ -56,7 +61,7 @@ TEST_F(LoadSettingsTest, NumbersAreFlooredAndUnrangedOrSkippedWhenBad) {
     TestProgram q;
     q.WriteSettingsFile("[Section]\r\n" + Line(kDensity, c.text) + Line(kKind, c.text) +
                         Line(kRepeat, c.text));
-    Zolen_B::LoadSettings(q.sys);
+    LoadSettings(q.sys);
     SCOPED_TRACE("value \"" + c.text + "\"");
     EXPECT_EQ(Zolen_B::Density, c.expected);
     const int16_t kindOrRepeat = c.text.empty() ? 0 : c.expected;
@@ -73,7 +78,7 @@ TEST_F(LoadSettingsTest, MusicFileSourceNeedsAFileThatCanBeOpened) {
 
   std::filesystem::remove(music);
   Sound_02::BgmKind = 0;
-  Zolen_B::LoadSettings(p.sys);
+  LoadSettings(p.sys);
   EXPECT_EQ(Sound_02::BgmKind, 0);
   EXPECT_EQ(Sound_02::BgmFile, u"");
 }
@@ -82,7 +87,7 @@ TEST_F(LoadSettingsTest, TheCdSourceIsKeptWhateverTheFile) {
   for (const std::string& file : {std::string(), std::string("/no/such/file.mp3")}) {
     TestProgram q;
     q.WriteSettingsFile("[Section]\r\n" + Line(kKind, " 1") + Line(kFile, file));
-    Zolen_B::LoadSettings(q.sys);
+    LoadSettings(q.sys);
     EXPECT_EQ(Sound_02::BgmKind, 1);
     EXPECT_EQ(Sound_02::BgmFile, u"");
   }
