@@ -172,7 +172,17 @@ class StretchFrames(WaylandSaver):
         self.assert_ended_cleanly(saver)
 
 
-class Ending(WaylandSaver):
+class SigtermEndsIt:
+    """The end signal's test, for every compositor (mixed into a WaylandSaver)."""
+
+    def test_sigterm_ends_it_cleanly(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ended_cleanly(saver)
+
+
+class Ending(SigtermEndsIt, WaylandSaver):
     def test_a_click_of_the_seat_s_pointer_ends_it(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
@@ -207,12 +217,6 @@ class Ending(WaylandSaver):
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
         self.assert_keeps_running(saver)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Up")
-        self.assert_ended_cleanly(saver)
-
-    def test_sigterm_ends_it_cleanly(self):
-        saver = self.launch()
-        self.wait_for_light_fields(self.w.outputs[0])
-        saver.send_signal(signal.SIGTERM)
         self.assert_ended_cleanly(saver)
 
     def test_a_second_saver_ends_at_once(self):

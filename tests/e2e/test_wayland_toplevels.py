@@ -3,11 +3,10 @@ a fullscreen toplevel on every output, which must keep the keyboard.  Both
 run on a private Xvfb, whose keyboard and pointer are their seat's before the
 saver starts; keys come through xdotool."""
 
-import signal
 import unittest
 
 import harness
-from test_wayland_saver import WaylandSaver, artifacts
+from test_wayland_saver import SigtermEndsIt, WaylandSaver, artifacts
 from wayland_harness import black_share, shows_light_field
 
 
@@ -21,7 +20,7 @@ def covered(shot, desktop):
             and changed(shot.region(0, 0, shot.width, band), desktop.region(0, 0, shot.width, band)))
 
 
-class Toplevels(WaylandSaver):
+class Toplevels(SigtermEndsIt, WaylandSaver):
     """The tests every compositor without the layer shell runs."""
     KEY_A = 30
 
@@ -48,12 +47,6 @@ class Toplevels(WaylandSaver):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.focused_window()
-        self.assert_ended_cleanly(saver)
-
-    def test_sigterm_ends_it_cleanly(self):
-        saver = self.launch()
-        self.wait_for_light_fields(self.w.outputs[0])
-        saver.send_signal(signal.SIGTERM)
         self.assert_ended_cleanly(saver)
 
 
