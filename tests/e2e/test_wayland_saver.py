@@ -324,5 +324,15 @@ class InputOnKWin(WaylandSaver):
         self.assertIn("compositor went away", self.w.log("zolen"))
 
 
+class ForcedToX11(WaylandSaver):
+    def test_forced_to_x11_it_goes_there_and_says_there_is_no_x_display(self):
+        # sway runs without Xwayland here: the session has no X display.
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        forced = self.w.start(["/s"], folder, "forced", env=dict(self.w.env, ZOLEN_BACKEND="x11"))
+        self.assertEqual(self.w.wait_exit(forced, 10), 1)
+        self.assertIn("display", self.w.log("forced").lower())
+        self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
+
+
 if __name__ == "__main__":
     unittest.main()
