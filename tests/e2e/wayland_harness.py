@@ -171,6 +171,8 @@ class CompositorSession:
         width = sum(w for w, _ in self.output_sizes)
         height = max(h for _, h in self.output_sizes)
         self.x = self._stack.enter_context(harness.XSession(width, height))
+        # The compositor and its clients stop before their X server does.
+        self._stack.callback(self._stop_all)
         return self.x
 
     def _lay_out_host_windows(self):
