@@ -170,20 +170,27 @@ TEST_F(SettingsDialogTest, SourceDecidesMarkComboAndBrowseButton) {
 }
 
 TEST_F(SettingsDialogTest, RepeatTrackIsShownWithTheHashHashPattern) {
-  for (auto [repeat, text] : std::vector<std::pair<int16_t, std::u16string>>{
-           {0, u""}, {5, u"5"}, {25, u"25"}, {-3, u"-3"}}) {
-    Sound_02::BgmRepeat = repeat;
-    Run([&] { EXPECT_EQ(C<ComboBoxControl>(u"BGM_Repeat").Text(), text); });
+  struct Case {
+    int16_t repeat;
+    std::u16string text;
+  };
+  for (const Case& c : std::vector<Case>{{0, u""}, {5, u"5"}, {25, u"25"}, {-3, u"-3"}}) {
+    Sound_02::BgmRepeat = c.repeat;
+    Run([&] { EXPECT_EQ(C<ComboBoxControl>(u"BGM_Repeat").Text(), c.text); });
   }
 }
 
 TEST_F(SettingsDialogTest, DensityOutsideTheScrollBarLeavesItAtTwoButShowsTheNumber) {
-  for (auto [density, value, shown] : std::vector<std::tuple<int16_t, int16_t, std::u16string>>{
-           {40, 2, u"40"}, {0, 2, u"0"}, {2, 2, u"2"}, {10, 10, u"10"}}) {
-    Zolen_B::Density = density;
+  struct Case {
+    int16_t density;
+    int16_t value;
+    std::u16string shown;
+  };
+  for (const Case& c : std::vector<Case>{{40, 2, u"40"}, {0, 2, u"0"}, {2, 2, u"2"}, {10, 10, u"10"}}) {
+    Zolen_B::Density = c.density;
     Run([&] {
-      EXPECT_EQ(C<VScrollBarControl>(u"VS_Den").Value(), value);
-      EXPECT_EQ(C<LabelControl>(u"lbl_Den").Caption(), shown);
+      EXPECT_EQ(C<VScrollBarControl>(u"VS_Den").Value(), c.value);
+      EXPECT_EQ(C<LabelControl>(u"lbl_Den").Caption(), c.shown);
     });
   }
 }
@@ -223,6 +230,23 @@ TEST_F(SettingsDialogTest, SaveWritesTheChosenSourceAndTheScrollBarValue) {
     p.dialogs.Click(u"lbl_Button(1)");
   }));
   EXPECT_EQ(p.SettingsFileBytes(), Ini(" 2", " 0", "", " 4"));
+}
+
+TEST_F(SettingsDialogTest, EnterSavesAsTheSaveButtonDoesAndEnds) {
+  Sound_02::BgmKind = 0;
+  Sound_02::BgmRepeat = 0;
+  Sound_02::BgmFile = u"";
+  Zolen_B::Density = 6;
+  p.ui.animations.clear();
+  EXPECT_TRUE(Run([&] {
+    Press(u"lbl_BGM(1)");
+    C<ComboBoxControl>(u"BGM_Repeat").TextEditedByUser(u"4");
+    C<VScrollBarControl>(u"VS_Den").FireArrowUp();
+    p.dialogs.loadedForm->okRequested();
+  }));
+  EXPECT_TRUE(p.dialogs.unloaded);
+  EXPECT_EQ(p.ui.animations.size(), 2u);
+  EXPECT_EQ(p.SettingsFileBytes(), Ini(" 1", " 4", "", " 7"));
 }
 
 TEST_F(SettingsDialogTest, CancelEscAndCloseBoxLeaveTheFileUntouched) {
