@@ -60,16 +60,18 @@ void CloseDevice(const SdlMixer& sdl) {
 }
 
 void Settle(Shared& shared, const SdlMixer* sdl, bool opened) {
-  std::lock_guard lock(shared.mutex);
-  switch (shared.state.Opened(opened)) {
-    case OpenerState::Outcome::Use:
+  OpenerState::Outcome outcome = OpenerState::Outcome::Nothing;
+  {
+    std::lock_guard lock(shared.mutex);
+    outcome = shared.state.Opened(opened);
+    if (outcome == OpenerState::Outcome::Use) {
       sdl->SetPostMix(&PostMix, &shared);
       for (OpenerState::Work& work : shared.state.TakeWork()) work();
-      break;
-    case OpenerState::Outcome::Close: CloseDevice(*sdl); break;
-    case OpenerState::Outcome::Nothing: break;
+    }
   }
   shared.settled.notify_all();
+  // Given up or abandoned meanwhile: nobody else uses the output, and nobody waits for its closing.
+  if (outcome == OpenerState::Outcome::Close) CloseDevice(*sdl);
 }
 
 // On a thread of SDL's own, which frees what SDL keeps for a thread when it ends.
