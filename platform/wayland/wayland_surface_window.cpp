@@ -46,7 +46,14 @@ void WaylandSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   for (auto& overlay : overlays_) overlay->MarkDirty();
   if (!shown_) return;
   owner_.AwaitFrames(*this);
+  framesOverdue_ = FramesPending();
   DrawDirty();
+}
+
+bool WaylandSurfaceWindow::Seen() {
+  if (!alive_ || !shown_ || !framesOverdue_) return true;
+  return !std::all_of(overlays_.begin(), overlays_.end(),
+                      [](const auto& o) { return o->framePending() && !o->closed(); });
 }
 
 const Overlay* WaylandSurfaceWindow::OverlayOf(wl_surface* surface) const {

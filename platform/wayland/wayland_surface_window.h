@@ -27,6 +27,9 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  // No output shows the window while none of its overlays gets the frame it
+  // was last drawn for, which the present waited for in vain.
+  bool Seen() override;
 
   const std::u16string& title() const { return title_; }
   const WindowEvents& events() const { return events_; }
@@ -66,6 +69,8 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   // Nothing shows before the first present: the window has no background of its own.
   bool presented_ = false;
   bool alive_ = true;
+  // The last present waited for the compositor's frames until it gave up.
+  bool framesOverdue_ = false;
 };
 
 }  // namespace platform::wayland
