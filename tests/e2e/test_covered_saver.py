@@ -16,9 +16,9 @@ STARTUP = 20
 ENDING = 10
 COVERED = 10.0  # seconds measured under the cover
 SETTLE = 0.5  # for the frame under way when the cover comes
-# Share of one CPU the saver and the server may take while covered (drawing on,
-# the saver alone takes tens of per cent).
-COVERED_CPU = 2.0
+# Share of one CPU, in per cent, the saver and the server together may take
+# while covered (drawing, they take several per cent).
+COVERED_CPU = 0.5
 
 
 class CoveredSaver(unittest.TestCase):
@@ -55,8 +55,7 @@ class CoveredSaver(unittest.TestCase):
             print(f"covered {COVERED:g} s: saver {saver_cpu:.2f} %, X server {server_cpu:.2f} % of one CPU")
             self.assertIsNone(self.saver.poll(), self.x.log("zolen"))
             self.assertEqual(self.written(), written, f"the bitmap was written under the cover (round {round_})")
-            self.assertLess(saver_cpu, COVERED_CPU, f"the saver's CPU under the cover (round {round_})")
-            self.assertLess(server_cpu, COVERED_CPU, f"the X server's CPU under the cover (round {round_})")
+            self.assertLess(saver_cpu + server_cpu, COVERED_CPU, f"CPU under the cover (round {round_})")
 
             self.client.unmap_cover()
             # The first damage may be the repaint of the frame it rested on; the next is a new frame.
@@ -70,8 +69,7 @@ class CoveredSaver(unittest.TestCase):
     def test_a_key_under_the_cover_ends_it(self):
         self.client.map_cover()
         time.sleep(SETTLE)
-        saver_cpu, _ = self.cpu_over(2.0)
-        self.assertLess(saver_cpu, COVERED_CPU, "the saver does not rest under the cover")
+        self.assertLess(sum(self.cpu_over(4.0)), COVERED_CPU, "the saver does not rest under the cover")
         self.x.xdotool("key", "a")
         self.assertEqual(self.x.wait_exit(self.saver, ENDING), 0, self.x.log("zolen"))
         self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")

@@ -155,7 +155,9 @@ class WineSaverUnseen(wine_harness.PrefixTestCase):
         time.sleep(0.5)  # the frame under way
         shot, written = self.x.screenshot(), self.bitmap.stat().st_mtime_ns
         time.sleep(self.RESTING)
-        self.assertEqual(self.x.screenshot(), shot, f"a frame was drawn {why}")
+        later = self.x.screenshot()
+        wine_harness.keep_screenshot(later, "saver-resting")
+        self.assertEqual(later, shot, f"a frame was drawn {why}")
         self.assertEqual(self.bitmap.stat().st_mtime_ns, written, f"the bitmap was written {why}")
 
     def assert_draws(self, why):
