@@ -7,15 +7,11 @@ import ctypes
 import ctypes.util
 import time
 
-_x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+from xclient import _Event, _Window, _open, _x
+
 _damage = ctypes.CDLL(ctypes.util.find_library("Xdamage") or "libXdamage.so.1")
 _xss = ctypes.CDLL(ctypes.util.find_library("Xss") or "libXss.so.1")
 
-_Window = ctypes.c_ulong
-_x.XOpenDisplay.restype = ctypes.c_void_p
-_x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-_x.XDefaultRootWindow.restype = _Window
-_x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 _x.XDefaultScreen.argtypes = [ctypes.c_void_p]
 _x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
@@ -25,13 +21,7 @@ _x.XCreateWindow.restype = _Window
 _x.XCreateWindow.argtypes = [ctypes.c_void_p, _Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                              ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
                              ctypes.c_void_p]
-_x.XMapRaised.argtypes = [ctypes.c_void_p, _Window]
 _x.XUnmapWindow.argtypes = [ctypes.c_void_p, _Window]
-_x.XDestroyWindow.argtypes = [ctypes.c_void_p, _Window]
-_x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-_x.XPending.argtypes = [ctypes.c_void_p]
-_x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-_x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 _damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                           ctypes.POINTER(ctypes.c_int)]
 _damage.XDamageCreate.restype = ctypes.c_ulong
@@ -63,17 +53,11 @@ class _ScreenSaverInfo(ctypes.Structure):
                 ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("event_mask", ctypes.c_ulong)]
 
 
-class _Event(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
-
-
 class Client:
     """One connection to `display`."""
 
     def __init__(self, display):
-        self.display = _x.XOpenDisplay(display.encode())
-        if not self.display:
-            raise AssertionError(f"cannot open display {display}")
+        self.display = _open(display)
         self.root = _x.XDefaultRootWindow(self.display)
         self.cover = None
         self.damage = None

@@ -20,10 +20,9 @@
 #include "app/serve_program.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/os/win32_os_services.h"
+#include "platform/win32/win32_saver_visibility.h"
 
 namespace {
-
-constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 const char* controlFile = nullptr;
 std::string lastWord;
@@ -36,7 +35,7 @@ class SaverCommand : public platform::win32::Win32OsServices {
 void SendDisplayState(HWND saver, DWORD state) {
   std::vector<unsigned char> bytes(sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD));
   auto* setting = reinterpret_cast<POWERBROADCAST_SETTING*>(bytes.data());
-  setting->PowerSetting = kConsoleDisplayState;
+  setting->PowerSetting = platform::win32::kConsoleDisplayState;
   setting->DataLength = sizeof(DWORD);
   std::memcpy(setting->Data, &state, sizeof state);
   SendMessageW(saver, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(bytes.data()));
