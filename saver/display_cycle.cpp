@@ -136,14 +136,14 @@ void Zolen_S::FinishFirstLightField() {
 }
 
 void Zolen_S::RunSaver() {
+  // The first image, unless the load event started it already with the same
+  // falloff, for the same screen: that one is finished before the falloff is
+  // set again, since it is read while it paints.
+  const bool firstStarted = firstLightField_.valid();
+  if (firstStarted) FinishFirstLightField();
   lightField_.FalloffExponent = 1;
   lightField_.MeasureFalloff(master_);
-  // The first image, unless the load event started it already (with the same
-  // falloff, for the same screen).
-  if (firstLightField_.valid())
-    FinishFirstLightField();
-  else
-    DrawLightField();
+  if (!firstStarted) DrawLightField();
   StartSavingMaster();
   for (;;) {
     FinishSavingMaster();

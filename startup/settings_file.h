@@ -18,6 +18,10 @@ inline constexpr char16_t kKeyDensity[] = u"描画密度";
 
 // The full path of the settings file in the program's folder.
 std::u16string SettingsFilePath(platform::System& sys);
+// The file the settings are read from: SettingsFilePath, or, while the user's
+// folder has none yet, the one beside the program (a program folder made
+// read-only keeps its settings until the first save makes the user's copy).
+std::u16string SettingsReadPath(platform::System& sys);
 
 // The music module's settings, filled by LoadSettings.
 struct MusicSettings {

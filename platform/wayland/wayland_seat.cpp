@@ -71,6 +71,7 @@ void Seat::UpdateKeyboard(bool present) {
   } else if (!present && keyboard_) {
     wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
+    if (keyboardFocus_ && sink_) sink_->KeyboardGone(this);
     keyboardFocus_ = nullptr;
     repeat_.Stop();
   }
@@ -129,13 +130,16 @@ void Seat::Keymap(void* self, wl_keyboard*, uint32_t format, int32_t fd, uint32_
 
 // Keys already held when the focus came are not pressed on the saver.
 void Seat::KeyboardEnter(void* self, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-  static_cast<Seat*>(self)->keyboardFocus_ = surface;
+  auto* s = static_cast<Seat*>(self);
+  s->keyboardFocus_ = surface;
+  if (surface && s->sink_) s->sink_->KeyboardEntered(s, surface);
 }
 
 void Seat::KeyboardLeave(void* self, wl_keyboard*, uint32_t, wl_surface*) {
   auto* s = static_cast<Seat*>(self);
   s->keyboardFocus_ = nullptr;
   s->repeat_.Stop();
+  if (s->sink_) s->sink_->KeyboardLeft(s);
 }
 
 void Seat::Key(void* self, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {

@@ -25,6 +25,11 @@ class InputSink {
                           double y) = 0;
   virtual void Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x,
                       double y) = 0;
+  // The focus of `keyboard` came to `surface` (one of the program's) or left
+  // it; or the keyboard went with its device.
+  virtual void KeyboardEntered(const void* keyboard, wl_surface* surface) = 0;
+  virtual void KeyboardLeft(const void* keyboard) = 0;
+  virtual void KeyboardGone(const void* keyboard) = 0;
 };
 
 class Seat {

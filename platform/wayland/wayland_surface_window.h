@@ -30,6 +30,10 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   // No output shows the window while none of its overlays gets the frame it
   // was last drawn for, which the present waited for in vain.
   bool Seen() override;
+  // A stretch over the whole window is written once per output, straight
+  // into its free buffer.
+  bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
+                      const PixelArea& target) override;
 
   const std::u16string& title() const { return title_; }
   const WindowEvents& events() const { return events_; }
@@ -56,7 +60,12 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   void Close();
 
  private:
+  // Waits a while for the frames the compositor owes; notes whether it gave up.
+  void AwaitFrames();
   void Cover(Output& output);
+  // After stretches shown straight from the logic's picture, `picture_` takes
+  // the frame shown again (from an output that shows it at its size).
+  void TakeBackShownFrame();
 
   WaylandWindowing& owner_;
   Handle handle_;
@@ -68,6 +77,10 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   bool shown_ = false;
   // Nothing shows before the first present: the window has no background of its own.
   bool presented_ = false;
+  // The first frame is shown: the desktop as it was on each output.
+  bool firstFrame_ = false;
+  // The outputs show a stretch that `picture_` does not hold.
+  bool stretchShown_ = false;
   bool alive_ = true;
   // The last present waited for the compositor's frames until it gave up.
   bool framesOverdue_ = false;

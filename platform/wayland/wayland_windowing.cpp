@@ -11,6 +11,7 @@
 #include "platform/graphics/twips_per_pixel.h"
 #include "platform/runtime/monotonic_clock.h"
 #include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_screen_copy.h"
 #include "platform/wayland/wayland_surface_window.h"
 
 namespace platform::wayland {
@@ -25,6 +26,7 @@ constexpr Handle kFirstWindow = 0x100;
 // new window for its overlays' sizes: a hidden output sends no frame events.
 constexpr int kFrameWaitMs = 100;
 constexpr int kConfigureWaitMs = 2000;
+constexpr int kCopyWaitMs = 1000;
 
 // One lock per compositor and user: its socket's name in the user's runtime
 // folder; none without that folder.
@@ -46,7 +48,10 @@ void WarnNoInstanceLock(const std::string& why) {
 }  // namespace
 
 WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), nextHandle_(kFirstWindow), timers_(MonotonicMs) {
+    : connection_(std::move(connection)),
+      nextHandle_(kFirstWindow),
+      timers_(MonotonicMs),
+      holdsByFocus_(connection_->layerShell() == nullptr) {
   connection_->outputChanged = [this](Output& output) { OutputChanged(output); };
   connection_->outputGoing = [this](Output& output) { OutputGoing(output); };
   connection_->seats().SetSink(this);
@@ -191,7 +196,26 @@ int32_t WaylandWindowing::GetCursorPos(Point& point) {
   return 1;
 }
 
-bool WaylandWindowing::CaptureWindow(Handle, Surface&) { return false; }
+bool WaylandWindowing::CaptureWindow(Handle hwnd, Surface& image) {
+  if (hwnd != kDesktopWindow || !connection_->screencopy()) return false;
+  desktop_.clear();
+  for (const auto& output : connection_->outputs())
+    if (output->ready)
+      if (std::optional<Surface> copy = CopyOutput(*connection_, *output, kCopyWaitMs))
+        desktop_.emplace(output.get(), std::move(*copy));
+  for (const auto& [output, copy] : desktop_)
+    if (copy.width() == picture_.width && copy.height() == picture_.height) {
+      image = copy;
+      return true;
+    }
+  desktop_.clear();
+  return false;
+}
+
+const Surface* WaylandWindowing::DesktopOf(const Output& output) const {
+  auto it = desktop_.find(&output);
+  return it == desktop_.end() ? nullptr : &it->second;
+}
 
 void WaylandWindowing::OutputChanged(Output& output) {
   MeasurePicture();
@@ -205,6 +229,7 @@ void WaylandWindowing::OutputChanged(Output& output) {
 // The going output is already out of the list: the picture is that of the
 // largest one left.
 void WaylandWindowing::OutputGoing(Output& output) {
+  desktop_.erase(&output);
   MeasurePicture();
   for (auto& [handle, window] : windows_) {
     window->OutputGoing(output);
@@ -243,6 +268,23 @@ void WaylandWindowing::Motion(wl_surface* surface, int16_t buttons, int16_t shif
                               double y) {
   QueuePointer(QueuedInput::Kind::Motion, surface, buttons, shift, x, y);
 }
+
+bool WaylandWindowing::IsOwnSurface(wl_surface* surface) const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [surface](const auto& entry) { return entry.second->OverlayOf(surface); });
+}
+
+void WaylandWindowing::KeyboardEntered(const void* keyboard, wl_surface* surface) {
+  if (IsOwnSurface(surface)) keyboardHold_.Entered(keyboard);
+}
+
+void WaylandWindowing::KeyboardLeft(const void* keyboard) {
+  keyboardHold_.Left(keyboard, MonotonicMs());
+}
+
+void WaylandWindowing::KeyboardGone(const void* keyboard) { keyboardHold_.Gone(keyboard); }
+
+void WaylandWindowing::FrameCommitted() { keyboardHold_.Shown(MonotonicMs()); }
 
 void WaylandWindowing::QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code,
                                     int16_t shift, double x, double y) {
@@ -292,7 +334,15 @@ void WaylandWindowing::RunQueuedCloses() {
 }
 
 void WaylandWindowing::ServeEndSignals() {
-  if (!endSignals_.Take()) return;
+  if (endSignals_.Take()) EndAsTheSystemDoes();
+}
+
+// Another program has the keys: the saver must not cover the screen.
+void WaylandWindowing::ServeKeyboardHold() {
+  if (holdsByFocus_ && keyboardHold_.Lost(MonotonicMs())) EndAsTheSystemDoes();
+}
+
+void WaylandWindowing::EndAsTheSystemDoes() {
   std::vector<Handle> open;
   for (auto& [handle, window] : windows_)
     if (window->alive() && window->events().closeRequested) open.push_back(handle);
@@ -340,6 +390,7 @@ void WaylandWindowing::DoEvents() {
   connection_->seats().ServeRepeat(MonotonicMs());
   RunQueuedCloses();
   ServeEndSignals();
+  ServeKeyboardHold();
   DeliverInput();
   timers_.FireDue();
   for (auto& [handle, window] : windows_) window->DrawDirty();
@@ -348,7 +399,9 @@ void WaylandWindowing::DoEvents() {
 void WaylandWindowing::WaitEvents(int32_t maxMs) {
   if (queuedCloses_.empty() && input_.empty()) {
     int64_t wait = std::max(maxMs, 0);
-    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(MonotonicMs())})
+    const uint64_t now = MonotonicMs();
+    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(now),
+                              holdsByFocus_ ? keyboardHold_.MsUntilDecision(now) : -1})
       if (due >= 0 && due < wait) wait = due;
     if (wait > 0) Pump(static_cast<int>(wait));
   }

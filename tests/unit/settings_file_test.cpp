@@ -9,6 +9,7 @@
 #include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "startup/zolen_b.h"
+#include "tests/unit/temp_folder.h"
 #include "test_program.h"
 
 namespace {
@@ -48,6 +49,25 @@ TEST_F(LoadSettingsTest, NoFileGivesTheDefaultsAndCreatesNothing) {
   EXPECT_EQ(Sound_02::BgmFile, u"");
   EXPECT_EQ(Zolen_B::Density, 6);
   EXPECT_FALSE(std::filesystem::exists(p.Folder() / "Zolen.ini"));
+}
+
+TEST_F(LoadSettingsTest, TheFileBesideTheProgramIsReadUntilTheUsersFolderHasOne) {
+  testing_support::TempFolder user;
+  p.os.settingsFolder = platform::FromFsPath(user.path());
+  const std::string music = ExistingFile("song.mp3");
+  p.WriteSettingsFile("[Section]\r\n" + Line(kKind, "2") + Line(kFile, music) + Line(kDensity, "4"));
+  LoadSettings(p.sys);
+  EXPECT_EQ(Sound_02::BgmKind, 2);
+  EXPECT_EQ(Sound_02::BgmFile, platform::FromAnsi(music));
+  EXPECT_EQ(Zolen_B::Density, 4);
+  EXPECT_EQ(user.Listing(), "") << "reading made the user's copy";
+
+  // Once the user's folder has a file, it alone counts.
+  std::ofstream(user.path() / "Zolen.ini", std::ios::binary) << "[Section]\r\n" + Line(kDensity, "8");
+  LoadSettings(p.sys);
+  EXPECT_EQ(Sound_02::BgmKind, 0);
+  EXPECT_EQ(Sound_02::BgmFile, u"");
+  EXPECT_EQ(Zolen_B::Density, 8);
 }
 
 TEST_F(LoadSettingsTest, NumbersAreFlooredAndUnrangedOrSkippedWhenBad) {

@@ -3,7 +3,8 @@
 //   wl_test_client window
 //     An ordinary window (xdg-shell) that a tiling compositor focuses. It
 //     prints "ready" once it is shown, then "key <code>" for every key pressed
-//     on it, one line each, flushed at once. Over it the pointer is hidden,
+//     on it and "leave" when the keyboard leaves it, one line each, flushed at
+//     once. It shows a pattern of colours, no two neighbours alike. Over it the pointer is hidden,
 //     as the client's own cursor.
 //   wl_test_client pointer [SEAT]
 //     A virtual pointer (wlr-virtual-pointer) on the seat named SEAT (else
@@ -120,14 +121,17 @@ struct Window {
 
 void Ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 
-wl_buffer* GreyBuffer(wl_shm* shm, int width, int height) {
+wl_buffer* PatternBuffer(wl_shm* shm, int width, int height) {
   const int stride = width * 4;
   const int size = stride * height;
   const int fd = memfd_create("wl-test-client", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, size) != 0) return nullptr;
   void* pixels = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (pixels == MAP_FAILED) return nullptr;
-  std::memset(pixels, 0x80, static_cast<size_t>(size));
+  auto* row = static_cast<uint32_t*>(pixels);
+  for (int y = 0; y < height; ++y, row += width)
+    for (int x = 0; x < width; ++x)
+      row[x] = static_cast<uint32_t>(((x * 5) & 0xff) << 16 | ((y * 3) & 0xff) << 8 | ((x + y) & 0xff));
   munmap(pixels, static_cast<size_t>(size));
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, size);
   wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
@@ -139,7 +143,7 @@ wl_buffer* GreyBuffer(wl_shm* shm, int width, int height) {
 void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   auto* w = static_cast<Window*>(data);
   xdg_surface_ack_configure(surface, serial);
-  wl_buffer* buffer = GreyBuffer(w->globals->shm, w->width, w->height);
+  wl_buffer* buffer = PatternBuffer(w->globals->shm, w->width, w->height);
   wl_surface_attach(w->surface, buffer, 0, 0);
   wl_surface_damage(w->surface, 0, 0, w->width, w->height);
   wl_surface_commit(w->surface);
@@ -160,7 +164,10 @@ void ToplevelClose(void*, xdg_toplevel*) { std::exit(0); }
 
 void Keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
 void KeyEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void KeyLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void KeyLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
+  std::printf("leave\n");
+  std::fflush(stdout);
+}
 void Key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
   std::printf("key %u\n", key);
