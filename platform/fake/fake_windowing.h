@@ -31,13 +31,9 @@ class FakeSurfaceWindow : public SurfaceWindow {
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
                       const PixelArea& target) override;
 
-  bool Seen() override {
-    ++seenQueries;
-    return seen;
-  }
+  bool Seen() override { return seen; }
   // Whether anybody can see the window, as the test sets it.
   bool seen = true;
-  int seenQueries = 0;
 
   const WindowDefinition& Definition() const { return definition_; }
   WindowEvents& Events() { return events_; }
