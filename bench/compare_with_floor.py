@@ -19,14 +19,11 @@ total, and the saver's total over the stretch floor's total (target <= 1.1 at
 both sizes). The machine's other load moves every figure; the medians damp it.
 """
 
-import argparse
 import statistics
 import sys
-from pathlib import Path
 
 import compare_with_hacks as hacks
 
-ROOT = Path(__file__).resolve().parent.parent
 PROGRAMS = ["zolen", "stretch", "copy"]
 TARGET = 1.1
 
@@ -43,17 +40,9 @@ def median(runs, name, key):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", type=Path, default=ROOT / "build" / "release")
-    parser.add_argument("--seconds", type=float, default=15.0)
-    parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--density", type=int, default=6)
-    parser.add_argument("--folder", type=Path, default=None)
-    args = parser.parse_args(argv[1:])
-    args.build = args.build.resolve()
-    args.binary = str(args.build / "app" / hacks.harness.BINARY_NAME)
-    args.cycles = 0
-    parent = (args.folder or args.build).resolve()
+    args = hacks.parse_arguments(argv, __doc__.splitlines()[0], "runs", 3)
+    args.cycles = 0  # no display cycles are counted for the disk
+    parent = args.parent
 
     results = {}
     for width, height in hacks.SIZES:

@@ -178,17 +178,24 @@ def verdict(met):
     return "meets target" if met else "MISSES TARGET"
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def parse_arguments(argv, description, count, default):
+    """The options of a comparison, with `count` (--cycles, --runs) an integer option."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--build", type=Path, default=ROOT / "build" / "release")
     parser.add_argument("--seconds", type=float, default=15.0)
-    parser.add_argument("--cycles", type=int, default=10)
+    parser.add_argument(f"--{count}", type=int, default=default)
     parser.add_argument("--density", type=int, default=6)
     parser.add_argument("--folder", type=Path, default=None)
     args = parser.parse_args(argv[1:])
     args.build = args.build.resolve()
     args.binary = str(args.build / "app" / harness.BINARY_NAME)
-    parent = (args.folder or args.build).resolve()
+    args.parent = (args.folder or args.build).resolve()
+    return args
+
+
+def main(argv):
+    args = parse_arguments(argv, __doc__.splitlines()[0], "cycles", 10)
+    parent = args.parent
     for name in HACKS:
         if not (HACK_FOLDER / name).is_file():
             raise SystemExit(f"{HACK_FOLDER / name} is missing (Debian packages xscreensaver-data*)")

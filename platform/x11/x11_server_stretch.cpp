@@ -106,10 +106,18 @@ void ServerStretch::Show(const Surface& picture, uint64_t content, const PixelAr
   }
   Upload(picture, source);
   target_ = target;
-  columns_ = NearestStrips(source.x, source.width, target.width);
-  rows_ = NearestStrips(source.y, source.height, target.height);
+  columns_.Fit(source.x, source.width, target.width);
+  rows_.Fit(source.y, source.height, target.height);
   hasFrame_ = true;
   Composite();
+}
+
+void ServerStretch::SideStrips::Fit(int32_t pos, int32_t len, int32_t dst) {
+  if (pos == srcPos && len == srcLen && dst == dstLen) return;
+  strips = NearestStrips(pos, len, dst);
+  srcPos = pos;
+  srcLen = len;
+  dstLen = dst;
 }
 
 void ServerStretch::Repaint() {
@@ -121,15 +129,16 @@ void ServerStretch::Composite() {
   // Column strips each write a part of every row. Taken all the way down one
   // after the other, each starts its rows' memory anew; going down in bands of
   // rows, strip by strip, the server finds a band's rows in its cache again
-  // (a third less of its time for a 3840-wide frame of several strips).
-  const int32_t bandRows = columns_.size() > 1 ? kColumnStripBandRows : target_.height;
+  // (at 3840 wide, this takes more than half of what several strips cost
+  // beyond one composite).
+  const int32_t bandRows = columns_.strips.size() > 1 ? kColumnStripBandRows : target_.height;
   // Destination coordinates go into the transform unchanged (the source
   // position of each composite is its destination position), so each strip
   // samples as its fit says.
-  for (const NearestStrip& row : rows_) {
+  for (const NearestStrip& row : rows_.strips) {
     for (int32_t top = row.begin; top < row.end; top += bandRows) {
       const int32_t rows = std::min(bandRows, row.end - top);
-      for (const NearestStrip& column : columns_) {
+      for (const NearestStrip& column : columns_.strips) {
         XTransform transform{};
         transform.matrix[0][0] = column.scale;
         transform.matrix[0][2] = column.offset;
