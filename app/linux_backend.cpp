@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/window_system_choice.h"
-#include "platform/failure.h"
 #include "platform/text/ansi_text.h"
 #include "platform/wayland/wayland_backend.h"
 #include "platform/x11/x11_backend.h"
@@ -32,13 +31,10 @@ platform::Backend OpenLinuxBackend(const platform::x11::Invocation& invocation) 
   if (NeedsCompositor(facts)) {
     compositor = platform::wayland::Connect();
     facts.compositorAnswers = compositor != nullptr;
-    facts.layerShell = compositor && platform::wayland::OffersLayerShell(*compositor);
   }
   switch (ChooseWindowSystem(facts)) {
     case WindowSystem::Wayland:
       return platform::wayland::OpenBackend(invocation.command, std::move(compositor));
-    case WindowSystem::Refused:
-      throw platform::Failure(RefusalMessage());
     case WindowSystem::X11:
       break;
   }

@@ -8,7 +8,7 @@
 #include "platform/runtime/random.h"
 #include "platform/system.h"
 #include "platform/text/numbers.h"
-#include "startup/start_program.h"
+#include "app/start_program.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ int Run(int cycles, int16_t density, char* program) {
   int cycle = 0;
   // Ticks after every frame's present: a new picture starts a cycle.
   platform::Timer watch(ui->Timers(), 1, [&] {
-    const platform::HDC dc = Zolen_B::OffscreenPicture(gdi).hDC;
+    const platform::HDC dc = saver::OffscreenPicture(gdi).hDC;
     if (dc == 0 || dc == shown) return;
     auto& pacer = x11.pacer();
     if (cycle == 0) {

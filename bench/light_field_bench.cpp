@@ -63,8 +63,8 @@ int32_t GridLines(int32_t bound, int32_t step) { return (bound - 1) / step + 1; 
 struct Saver {
   explicit Saver(const Size& size) {
     window.Master().SetSize(size.width, size.height);
-    window.FalloffExponent = 1;
-    window.FalloffDistance = FalloffDistance(size);
+    window.Field().FalloffExponent = 1;
+    window.Field().FalloffDistance = FalloffDistance(size);
   }
   platform::fake::FakeSystem system;
   saver::Zolen_S window{system.sys};
@@ -74,7 +74,7 @@ void Generator(benchmark::State& state, Size size, int16_t density, unsigned thr
   Saver fixture(size);
   platform::PictureBox& master = fixture.window.Master();
   const std::vector<saver::LightSource> lights = SpreadLights(size);
-  const saver::Falloff falloff{fixture.window.FalloffDistance, 1, kBrightness};
+  const saver::Falloff falloff{fixture.window.Field().FalloffDistance, 1, kBrightness};
   for (auto _ : state) {
     saver::ClearGridMargins(master.Image(), 0);
     saver::PaintLightField(master.Image(), {master.Width(), master.Height(), density}, lights,
@@ -91,7 +91,7 @@ void DrawLightField(benchmark::State& state, Size size, int16_t density, unsigne
   double lights = 0;
   for (auto _ : state) {
     fixture.window.DrawLightField();
-    lights += fixture.window.LightCount;
+    lights += fixture.window.Field().LightCount;
   }
   platform::SetDefaultThreadCount(0);
   state.counters["lights"] = lights / static_cast<double>(state.iterations());

@@ -25,9 +25,9 @@ int main() {
   platform::fake::FakeSystem system;
   saver::Zolen_S window{system.sys};
   window.Master().SetSize(kWidth, kHeight);
-  window.FalloffExponent = 1;
+  window.Field().FalloffExponent = 1;
   // As the display cycle sets them for the screen.
-  window.FalloffDistance = std::sqrt(double{kWidth} * kWidth + double{kHeight} * kHeight) / 10;
+  window.Field().FalloffDistance = std::sqrt(double{kWidth} * kWidth + double{kHeight} * kHeight) / 10;
   Zolen_B::Density = kDensity;
   window.DrawLightField();  // warm-up: buffers and worker threads
   std::vector<double> ms;

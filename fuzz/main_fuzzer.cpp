@@ -17,7 +17,7 @@
 #include "platform/text/ansi_text.h"
 #include "platform/forms.h"
 #include "platform/text/numbers.h"
-#include "startup/start_program.h"
+#include "app/start_program.h"
 #include "tests/unit/test_program.h"
 
 namespace {

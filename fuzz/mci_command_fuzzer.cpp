@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/mci_command.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fuzz/scratch_folder.h"
-#include "platform/media/media_backend.h"
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/media_backend.h"
+#include "platform/linux_media/mci_command.h"
 #include "tests/unit/media/disc_image.h"
 
 namespace {

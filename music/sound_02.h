@@ -1,6 +1,6 @@
 #pragma once
 // Sound_02, the music module: the music settings, the MCI channel, the audio-CD
-// player and the music-file player.
+// player, the music-file player and the background music made of them.
 #include <cstdint>
 #include <string>
 
@@ -44,6 +44,13 @@ void CDStop(platform::System& sys);
 void CDWatch(platform::System& sys);
 void CDPrevTrack(platform::System& sys);
 void CDNextTrack(platform::System& sys);
+
+// The background music the settings name: the CD or the music file by its
+// ending. StartBgm names the timer the saver must run for it; StopBgm stops
+// the CD when its watch still runs, then the music file.
+enum class BgmTimer { kNone, kCDWatch, kMP3Loop };
+BgmTimer StartBgm(platform::System& sys);
+void StopBgm(platform::System& sys, bool cdWatching);
 
 // The music-file player.
 void MP3Play(platform::System& sys);

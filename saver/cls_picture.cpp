@@ -31,17 +31,13 @@ void clsPicture::GetImageDC(platform::HDC ParentDc, platform::HBITMAP IMG) {
   Zolen_B::ScratchResult = gdi_.DeleteObject(displaced);
 }
 
-}  // namespace saver
-
-namespace Zolen_B {
-
 namespace {
 
 // The shared picture and the bitmap it holds, which it releases when the next
 // picture replaces it. The process end releases the last one with its Gdi.
 struct Offscreen {
   uint64_t gdiSerial = 0;
-  std::unique_ptr<saver::clsPicture> picture;
+  std::unique_ptr<clsPicture> picture;
   platform::HBITMAP bitmap = 0;
 };
 
@@ -52,15 +48,15 @@ Offscreen& Shared() {
 
 }  // namespace
 
-saver::clsPicture& OffscreenPicture(platform::Gdi& gdi) {
+clsPicture& OffscreenPicture(platform::Gdi& gdi) {
   Offscreen& shared = Shared();
   if (!shared.picture || shared.gdiSerial != gdi.Serial())
-    shared = {gdi.Serial(), std::make_unique<saver::clsPicture>(gdi), 0};
+    shared = {gdi.Serial(), std::make_unique<clsPicture>(gdi), 0};
   return *shared.picture;
 }
 
 void LoadPictureToDC(platform::System& sys, platform::HDC parentDc, const std::u16string& path) {
-  saver::clsPicture& picture = OffscreenPicture(sys.gdi);
+  clsPicture& picture = OffscreenPicture(sys.gdi);
   Offscreen& shared = Shared();
   if (picture.hDC != 0) picture.ClearMemory();
   if (shared.bitmap != 0)
@@ -73,4 +69,4 @@ void LoadPictureToDC(platform::System& sys, platform::HDC parentDc, const std::u
   shared.bitmap = loaded->Release();
 }
 
-}  // namespace Zolen_B
+}  // namespace saver

@@ -35,13 +35,9 @@ class clsPicture {
   platform::Gdi& gdi_;
 };
 
-}  // namespace saver
-
-namespace Zolen_B {
-
 // The shared off-screen picture, created on first use. It belongs to `gdi`; a
 // different Gdi (a new platform, in tests) starts a new one.
-saver::clsPicture& OffscreenPicture(platform::Gdi& gdi);
+clsPicture& OffscreenPicture(platform::Gdi& gdi);
 
 // Releases the previous picture's device context and bitmap, loads the bitmap
 // file at `path` and selects it into a new memory device context of
@@ -49,4 +45,4 @@ saver::clsPicture& OffscreenPicture(platform::Gdi& gdi);
 // OffscreenPicture then holds no picture.
 void LoadPictureToDC(platform::System& sys, platform::HDC parentDc, const std::u16string& path);
 
-}  // namespace Zolen_B
+}  // namespace saver

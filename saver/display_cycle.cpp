@@ -13,7 +13,6 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text/numbers.h"
-#include "platform/text/text_functions.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
 #include "startup/zolen_b.h"
@@ -45,16 +44,15 @@ void Zolen_S::Form_Load() {
     }
   }
   // The background music: the CD with its watch, or the music file.
-  if (Sound_02::BgmKind == 1) {
-    Sound_02::CDOpen(sys_);
-    timer2_.SetEnabled(true);
-  } else if (Sound_02::BgmKind == 2) {
-    const std::u16string ending = platform::UCase(platform::Right(Sound_02::BgmFile, 3));
-    if (ending == u"WAV") Sound_02::WavPlay(sys_);
-    if (ending == u"MP3") {
-      Sound_02::MP3Play(sys_);
+  switch (Sound_02::StartBgm(sys_)) {
+    case Sound_02::BgmTimer::kCDWatch:
+      timer2_.SetEnabled(true);
+      break;
+    case Sound_02::BgmTimer::kMP3Loop:
       timer1_.SetEnabled(true);
-    }
+      break;
+    case Sound_02::BgmTimer::kNone:
+      break;
   }
   // Shown, with the frozen desktop painted from the persistent image.
   window_->Show();
@@ -102,24 +100,28 @@ void Zolen_S::SizeToScreen() {
   master_.SetSize(ScreenWidthPx, ScreenHeightPx);
 }
 
-void Zolen_S::MeasureFalloff() {
-  const double sh = master_.ScaleHeight();
-  const double sw = master_.ScaleWidth();
-  FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
+void Zolen_S::DrawLightField() {
+  lightField_.PlaceLights(sys_.random, master_);
+  PaintLights();
+}
+
+void Zolen_S::PaintLights() {
+  lightField_.PaintInto(master_.Image(), master_);
+  master_.Refresh();
 }
 
 void Zolen_S::StartFirstLightField() {
-  FalloffExponent = 1;
-  MeasureFalloff();
-  PlaceLights();
+  lightField_.FalloffExponent = 1;
+  lightField_.MeasureFalloff(master_);
+  lightField_.PlaceLights(sys_.random, master_);
   platform::Surface& image = master_.Image();
   try {
-    firstLightField_ = std::async(std::launch::async, [this, &image] { PaintLightsInto(image); });
+    firstLightField_ = std::async(std::launch::async, [this, &image] { lightField_.PaintInto(image, master_); });
   } catch (const std::system_error&) {
     // No thread to spare: painted here and now, a failure kept for the cycle.
     std::promise<void> painted;
     try {
-      PaintLightsInto(image);
+      lightField_.PaintInto(image, master_);
       painted.set_value();
     } catch (...) {
       painted.set_exception(std::current_exception());
@@ -134,14 +136,14 @@ void Zolen_S::FinishFirstLightField() {
 }
 
 void Zolen_S::RunSaver() {
-  FalloffExponent = 1;
-  MeasureFalloff();
-  // The first image, unless the load event started it already (with the same
-  // falloff, for the same screen).
-  if (firstLightField_.valid())
-    FinishFirstLightField();
-  else
-    DrawLightField();
+  // The first image, unless the load event started it already with the same
+  // falloff, for the same screen: that one is finished before the falloff is
+  // set again, since it is read while it paints.
+  const bool firstStarted = firstLightField_.valid();
+  if (firstStarted) FinishFirstLightField();
+  lightField_.FalloffExponent = 1;
+  lightField_.MeasureFalloff(master_);
+  if (!firstStarted) DrawLightField();
   StartSavingMaster();
   for (;;) {
     FinishSavingMaster();
@@ -149,12 +151,12 @@ void Zolen_S::RunSaver() {
     // drawn again at the new size.
     if (sys_.ui.ScreenWidthPx() != sizedForWidth_ || sys_.ui.ScreenHeightPx() != sizedForHeight_) {
       SizeToScreen();
-      MeasureFalloff();
+      lightField_.MeasureFalloff(master_);
       DrawLightField();
       StartSavingMaster();
       FinishSavingMaster();
     }
-    Zolen_B::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
+    saver::LoadPictureToDC(sys_, display_.hDC(), TemporaryBitmapPath());
     sys_.random.Randomize();
     const int coin = static_cast<int>(std::floor(sys_.random.Rnd() * 2.0f));
     if (coin == 0) {

@@ -1,5 +1,6 @@
-#include "saver/zolen_s.h"
+#include "saver/light_field.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/text/numbers.h"
@@ -22,13 +23,13 @@ constexpr int16_t kDefaultCellStep = 6;
 
 }  // namespace
 
-void Zolen_S::DrawLightField() {
-  PlaceLights();
-  PaintLights();
+void LightField::MeasureFalloff(const platform::PictureBox& master) {
+  const double sh = master.ScaleHeight();
+  const double sw = master.ScaleWidth();
+  FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
 }
 
-void Zolen_S::PlaceLights() {
-  platform::Random& random = sys_.random;
+void LightField::PlaceLights(platform::Random& random, const platform::PictureBox& master) {
   random.Randomize();
   LightCount = static_cast<float>(WholePartOfDraw(random.Rnd(), kLightCountRange) + kMinLights);
   Brightness =
@@ -37,19 +38,14 @@ void Zolen_S::PlaceLights() {
   for (int16_t i = 1; i <= count; ++i) {
     random.Randomize();
     auto& light = Lights[i];
-    light[1] = static_cast<float>(WholePartOfDraw(random.Rnd(), master_.ScaleWidth()));
-    light[2] = static_cast<float>(WholePartOfDraw(random.Rnd(), master_.ScaleHeight()));
+    light[1] = static_cast<float>(WholePartOfDraw(random.Rnd(), master.ScaleWidth()));
+    light[2] = static_cast<float>(WholePartOfDraw(random.Rnd(), master.ScaleHeight()));
     light[3] = static_cast<float>(WholePartOfDraw(random.Rnd(), kChannelRange) + 1);
   }
 }
 
-void Zolen_S::PaintLights() {
-  PaintLightsInto(master_.Image());
-  master_.Refresh();
-}
-
-void Zolen_S::PaintLightsInto(platform::Surface& image) {
-  ClearGridMargins(image, platform::ToPixel(master_.BackColor()));
+void LightField::PaintInto(platform::Surface& image, const platform::PictureBox& master) {
+  ClearGridMargins(image, platform::ToPixel(master.BackColor()));
   CellStep = Zolen_B::Density >= 1 ? Zolen_B::Density : kDefaultCellStep;
   const int16_t count = platform::CInt16(LightCount);
   std::vector<LightSource> lights;
@@ -57,7 +53,7 @@ void Zolen_S::PaintLightsInto(platform::Surface& image) {
   for (int16_t m = 1; m <= count; ++m) {
     lights.push_back({Lights[m][1], Lights[m][2], platform::CInt16(Lights[m][3])});
   }
-  const LightFieldGrid grid{master_.Width(), master_.Height(), CellStep};
+  const LightFieldGrid grid{master.Width(), master.Height(), CellStep};
   const Falloff falloff{FalloffDistance, FalloffExponent, static_cast<double>(Brightness)};
   PaintLightField(image, grid, lights, falloff, platform::DefaultThreadCount());
 }

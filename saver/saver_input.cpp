@@ -1,6 +1,5 @@
 // Input of the saver window and the one way the saver ends.
 #include "music/sound_02.h"
-#include "platform/text/text_functions.h"
 #include "saver/saver_running.h"
 #include "saver/zolen_s.h"
 #include "startup/command_line.h"
@@ -58,20 +57,13 @@ void Zolen_S::EndSaver() {
 void Zolen_S::CloseSaver() {
   const bool saverMode = Zolen_B::IsSaverMode(sys_.os.Command());
   const bool winNT = Zolen_B::IsWinNT(sys_) != platform::kFalse;
-  // The CD, unless its watch has switched itself off.
-  if (timer2_.Enabled()) {
-    timer2_.SetEnabled(false);
-    Sound_02::CDStop(sys_);
-  }
-  // The music file.
-  if (Sound_02::BgmKind == 2) {
-    const std::u16string ending = platform::UCase(platform::Right(Sound_02::BgmFile, 3));
-    if (ending == u"WAV") Sound_02::WavStop(sys_);
-    if (ending == u"MP3") Sound_02::MP3Stop(sys_);
-  }
+  // The CD, unless its watch has switched itself off, and the music file.
+  const bool cdWatching = timer2_.Enabled();
+  if (cdWatching) timer2_.SetEnabled(false);
+  Sound_02::StopBgm(sys_, cdWatching);
   // The saver-mode flags and the cursor.
   if (saverMode) {
-    Zolen_B::SetSaverRunning(sys_, platform::kTrue);
+    saver::SetSaverRunning(sys_, platform::kTrue);
     if (winNT) Zolen_B::CursorState = sys_.ui.ShowCursor(Zolen_B::CursorState.value_or(0));
   }
   // Screen-saver activation on, in every mode.

@@ -2,12 +2,12 @@
 
 #include "startup/zolen_b.h"
 
-namespace Zolen_B {
+namespace saver {
 
 void SetSaverRunning(platform::System& sys, platform::Boolean running) {
   const int32_t flag = static_cast<int16_t>(~running);
-  ScratchResult =
+  Zolen_B::ScratchResult =
       sys.os.SystemParametersInfoA(platform::SPI_SETSCREENSAVERRUNNING, flag, nullptr, 0);
 }
 
-}  // namespace Zolen_B
+}  // namespace saver

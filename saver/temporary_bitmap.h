@@ -16,9 +16,10 @@ inline constexpr char16_t kTemporaryBitmapName[] = u"Zolen_Mas.bmp";
 
 class TemporaryBitmap {
  public:
-  // Claims the first free name in `folder`. Where no mark can be made (a
-  // folder that cannot be written), the first name is taken unclaimed: no
-  // bitmap can be written there anyway.
+  // Claims the first free name in `folder`, and removes the bitmaps of the
+  // other names that no running saver holds (left by savers that were
+  // killed). Where no mark can be made (a folder that cannot be written), the
+  // first name is taken unclaimed: no bitmap can be written there anyway.
   explicit TemporaryBitmap(const std::u16string& folder);
 
   const std::u16string& Path() const { return path_; }

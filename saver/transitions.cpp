@@ -36,7 +36,7 @@ void Zolen_S::Zoom(Edge anchor, int32_t start, int32_t last, int32_t step) {
       case Edge::Bottom: source = {0, h - v, w, v}; break;
     }
     Zolen_B::ScratchResult = sys_.gdi.StretchBlt(
-        Display().hDC(), 0, 0, w, h, Zolen_B::OffscreenPicture(sys_.gdi).hDC, source.x, source.y,
+        Display().hDC(), 0, 0, w, h, saver::OffscreenPicture(sys_.gdi).hDC, source.x, source.y,
         source.width, source.height, platform::SRCCOPY);
     Display().Refresh();
     sys_.ui.DoEvents();

@@ -1,16 +1,16 @@
 #pragma once
 // The saver window: full-screen, borderless, topmost. Its load event runs the
 // endless display cycle.
-#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
 
 #include "platform/forms.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "platform/system.h"
 #include "platform/runtime/timers.h"
+#include "saver/light_field.h"
 #include "saver/temporary_bitmap.h"
 
 namespace saver {
@@ -57,17 +57,13 @@ class Zolen_S : public platform::Form {
   platform::Timer& Timer1() { return timer1_; }
   platform::Timer& Timer2() { return timer2_; }
 
+  // The light field: its lights, their falloff, its placement and painting.
+  LightField& Field() { return lightField_; }
+  const LightField& Field() const { return lightField_; }
+
   // Fields read by the generator and the transitions.
-  double FalloffDistance = 0;
-  int16_t FalloffExponent = 0;
   int16_t ScreenWidthPx = 0;
   int16_t ScreenHeightPx = 0;
-
-  // Generator state kept from one image to the next.
-  std::array<std::array<float, 4>, 501> Lights{};
-  float LightCount = 0;
-  int16_t Brightness = 0;
-  int16_t CellStep = 0;
 
   struct MouseOriginRecord {
     float X = 0;
@@ -76,12 +72,8 @@ class Zolen_S : public platform::Form {
   } MouseOrigin;
 
  private:
-  // The two halves of DrawLightField: the random lights, then the painted grid.
-  void PlaceLights();
+  // Master painted from the lights placed, and shown.
   void PaintLights();
-  // The painting alone, into Master's image, touching nothing else of the
-  // window: it may run on another thread.
-  void PaintLightsInto(platform::Surface& image);
   // The first image is painted while the desktop is captured and shown; the
   // cycle then waits for it instead of drawing it.
   void StartFirstLightField();
@@ -94,7 +86,6 @@ class Zolen_S : public platform::Form {
   // The name is claimed at the first use.
   const std::u16string& TemporaryBitmapPath();
   void SizeToScreen();
-  void MeasureFalloff();
   // The temporary bitmap of Master's image, written while the exit transition
   // runs: Master is final once drawn and nothing changes it until the next
   // image. Finishing throws platform::Failure when the file could not be written.
@@ -105,6 +96,7 @@ class Zolen_S : public platform::Form {
   std::unique_ptr<platform::SurfaceWindow> window_;
   platform::PictureBox display_;
   platform::PictureBox master_;
+  LightField lightField_;
   platform::Timer timer1_;
   platform::Timer timer2_;
   std::optional<TemporaryBitmap> temporaryBitmap_;

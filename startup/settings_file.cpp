@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "music/sound_02.h"
 #include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "platform/text/numbers.h"
@@ -77,18 +76,27 @@ platform::Boolean FileExists(const std::u16string& path) {
   return platform::ToBoolean(platform::CanOpenForReading(platform::ToFsPath(copy)));
 }
 
-void LoadSettings(platform::System& sys) {
-  AssignNumber(Sound_02::BgmKind, ReadIni(kSection, kKeyBgmKind, SettingsFilePath(sys)), 0);
-  AssignNumber(Sound_02::BgmRepeat, ReadIni(kSection, kKeyBgmRepeat, SettingsFilePath(sys)), 0);
+std::u16string SettingsReadPath(platform::System& sys) {
+  const std::u16string own = SettingsFilePath(sys);
+  const std::u16string beside = platform::JoinPath(sys.os.AppPath(), kSettingsFileName);
+  if (own == beside || FileExists(own) != platform::kFalse || FileExists(beside) == platform::kFalse)
+    return own;
+  return beside;
+}
 
-  std::u16string file = ReadIni(kSection, kKeyBgmFile, SettingsFilePath(sys));
-  Sound_02::BgmFile = file;
-  if (file.empty() || FileExists(Sound_02::BgmFile) == platform::kFalse) {
-    Sound_02::BgmFile.clear();
-    if (Sound_02::BgmKind == 2) Sound_02::BgmKind = 0;
+void LoadSettings(platform::System& sys, const MusicSettings& music) {
+  const std::u16string path = SettingsReadPath(sys);
+  AssignNumber(music.bgmKind, ReadIni(kSection, kKeyBgmKind, path), 0);
+  AssignNumber(music.bgmRepeat, ReadIni(kSection, kKeyBgmRepeat, path), 0);
+
+  std::u16string file = ReadIni(kSection, kKeyBgmFile, path);
+  music.bgmFile = file;
+  if (file.empty() || FileExists(music.bgmFile) == platform::kFalse) {
+    music.bgmFile.clear();
+    if (music.bgmKind == 2) music.bgmKind = 0;
   }
 
-  AssignNumber(Density, ReadIni(kSection, kKeyDensity, SettingsFilePath(sys)), 6);
+  AssignNumber(Density, ReadIni(kSection, kKeyDensity, path), 6);
 }
 
 }  // namespace Zolen_B

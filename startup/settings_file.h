@@ -1,5 +1,6 @@
 #pragma once
 // The settings file Zolen.ini beside the program.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,20 @@ inline constexpr char16_t kKeyDensity[] = u"描画密度";
 
 // The full path of the settings file in the program's folder.
 std::u16string SettingsFilePath(platform::System& sys);
+// The file the settings are read from: SettingsFilePath, or, while the user's
+// folder has none yet, the one beside the program (a program folder made
+// read-only keeps its settings until the first save makes the user's copy).
+std::u16string SettingsReadPath(platform::System& sys);
 
-// Fills BgmKind, BgmRepeat, BgmFile and Density from the settings file.
-void LoadSettings(platform::System& sys);
+// The music module's settings, filled by LoadSettings.
+struct MusicSettings {
+  int16_t& bgmKind;
+  int16_t& bgmRepeat;
+  std::u16string& bgmFile;
+};
+// Fills the music settings and Density from the settings file; a number the
+// file holds no valid value for keeps what it held.
+void LoadSettings(platform::System& sys, const MusicSettings& music);
 // The value of `key` in `section`, at most 255 bytes; empty when the file, the
 // section or the key is missing.
 std::u16string ReadIni(const std::u16string& section, const std::u16string& key,

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/gdi.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "platform/graphics/surface.h"
 #include "platform/types.h"
 

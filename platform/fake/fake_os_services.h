@@ -39,6 +39,9 @@ class FakeOsServices : public OsServices {
 
   std::u16string Command() const override { return command; }
   std::u16string AppPath() const override { return appPath; }
+  // The user's folder for the settings, where one is set (an installed copy).
+  std::u16string settingsFolder;
+  std::u16string SettingsFolder() const override { return settingsFolder.empty() ? appPath : settingsFolder; }
   double SecondsSinceMidnight() const override { return secondsSinceMidnight; }
   int32_t GetVersionExA(OSVERSIONINFOA& info) override;
   int32_t PwdChangePasswordA(const std::string& registryKey, Handle parent, int32_t reserved1,

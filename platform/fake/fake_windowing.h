@@ -92,7 +92,6 @@ class FakeWindowing : public Windowing {
   void QueueKey(int16_t keyCode, int16_t shift = 0);
   void QueueMouseDown(int16_t button, float x, float y);
   void QueueMouseMove(float x, float y);
-  bool InputPending() const { return !input_.empty(); }
 
   // --- Windows of other programs ---
   Handle AddForeignWindow(const std::u16string& title, Rect rect, bool topLevel = true, bool visible = true);

@@ -229,10 +229,4 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
   return true;
 }
 
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
-                        Durability durability, LinkRule links) {
-  return WriteFileReplacing(
-      path, [bytes](const ByteSink& put) { return put(bytes); }, durability, links);
-}
-
 }  // namespace platform

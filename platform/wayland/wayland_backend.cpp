@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/media/media_backend.h"
+#include "platform/failure.h"
+#include "platform/linux_media/media_backend.h"
 #include "platform/posix/posix_os_services.h"
 #include "platform/text/ansi_text.h"
 #include "platform/wayland/wayland_connection.h"
@@ -37,12 +38,12 @@ class NoDialogs : public DialogToolkit {
 
 std::shared_ptr<Connection> Connect() { return Connection::Open(); }
 
-bool OffersLayerShell(const Connection& connection) {
-  return connection.layerShell() != nullptr && connection.compositor() != nullptr &&
-         connection.shm() != nullptr;
-}
-
 Backend OpenBackend(const std::string& command, std::shared_ptr<Connection> connection) {
+  if (!connection->compositor() || !connection->shm() ||
+      (!connection->layerShell() && !connection->wmBase()))
+    throw Failure(
+        "Zolen: this Wayland compositor offers neither the layer shell (zwlr_layer_shell_v1) nor "
+        "xdg-shell with shared memory: the saver has no surface to cover the screen with");
   Backend backend;
   backend.os = std::make_unique<posix::PosixOsServices>(command);
   backend.ui = std::make_unique<WaylandWindowing>(std::move(connection));

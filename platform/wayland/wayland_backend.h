@@ -1,6 +1,6 @@
 #pragma once
 // The saver's backend on a Wayland compositor, for the entry point: overlays
-// of the layer shell, the POSIX services, the Linux multimedia. Nothing of
+// of the layer shell or fullscreen toplevels, the POSIX services, the Linux multimedia. Nothing of
 // Wayland shows through this header.
 #include <memory>
 #include <string>
@@ -13,11 +13,9 @@ class Connection;
 
 // The compositor of WAYLAND_DISPLAY; null when none answers.
 std::shared_ptr<Connection> Connect();
-// The compositor offers the layer shell, whose overlays hold the keyboard.
-bool OffersLayerShell(const Connection& connection);
-
 // Every service on `connection`, for the argument text `command` (UTF-8). The
 // saver opens no dialog: the settings dialog and the preview run on X11.
+// Throws Failure where the compositor offers no way to cover its outputs.
 Backend OpenBackend(const std::string& command, std::shared_ptr<Connection> connection);
 
 }  // namespace platform::wayland

@@ -9,6 +9,9 @@
 
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "wlr-screencopy-unstable-v1-client.h"
+#include "xdg-activation-v1-client.h"
+#include "xdg-shell-client.h"
 
 namespace platform::wayland {
 
@@ -18,6 +21,9 @@ constexpr uint32_t kCompositorVersion = 4;  // buffer scale (3), buffer damage (
 constexpr uint32_t kOutputVersion = 2;      // scale and done
 constexpr uint32_t kSeatVersion = 5;
 constexpr uint32_t kLayerShellVersion = 4;
+constexpr uint32_t kWmBaseVersion = 2;  // 3 and later add what fullscreen needs not
+// The buffer's description and the copy request, as the first version has them.
+constexpr uint32_t kScreencopyVersion = 1;
 
 template <class T>
 T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
@@ -71,8 +77,11 @@ Connection::Connection(wl_display* display) : display_(display) {
 Connection::~Connection() {
   for (auto& output : outputs_) wl_output_destroy(output->proxy);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
+  if (activation_) xdg_activation_v1_destroy(activation_);
+  if (wmBase_) xdg_wm_base_destroy(wmBase_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
-  if (seat_) wl_seat_destroy(seat_);
+  seats_.Clear();
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   wl_registry_destroy(registry_);
@@ -89,11 +98,20 @@ void Connection::Global(void* self, wl_registry* registry, uint32_t name, const 
                                          kCompositorVersion);
   } else if (which == wl_shm_interface.name) {
     c->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  } else if (which == wl_seat_interface.name && !c->seat_) {
-    c->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+  } else if (which == wl_seat_interface.name) {
+    c->seats_.Add(Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion), name);
   } else if (which == zwlr_layer_shell_v1_interface.name) {
     c->layerShell_ = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
                                                version, kLayerShellVersion);
+  } else if (which == xdg_wm_base_interface.name) {
+    static const xdg_wm_base_listener kWmBaseListener = {Ping};
+    c->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWmBaseVersion);
+    xdg_wm_base_add_listener(c->wmBase_, &kWmBaseListener, c);
+  } else if (which == xdg_activation_v1_interface.name) {
+    c->activation_ = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+  } else if (which == zwlr_screencopy_manager_v1_interface.name) {
+    c->screencopy_ = Bind<zwlr_screencopy_manager_v1>(
+        registry, name, &zwlr_screencopy_manager_v1_interface, version, kScreencopyVersion);
   } else if (which == wp_viewporter_interface.name) {
     c->viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (which == wl_output_interface.name) {
@@ -119,8 +137,12 @@ void Connection::OutputDone(void* data, wl_output*) {
   if (output->ready && output->owner->outputChanged) output->owner->outputChanged(*output);
 }
 
+// A client that does not answer is taken for hung.
+void Connection::Ping(void*, xdg_wm_base* wmBase, uint32_t serial) { xdg_wm_base_pong(wmBase, serial); }
+
 void Connection::GlobalRemove(void* self, wl_registry*, uint32_t name) {
   auto* c = static_cast<Connection*>(self);
+  c->seats_.Remove(name);
   auto it = std::find_if(c->outputs_.begin(), c->outputs_.end(),
                          [name](const auto& output) { return output->name == name; });
   if (it == c->outputs_.end()) return;

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_seats.h"
 
 struct zwlr_layer_shell_v1;
+struct zwlr_screencopy_manager_v1;
 struct wp_viewporter;
+struct xdg_activation_v1;
+struct xdg_wm_base;
 
 namespace platform::wayland {
 
@@ -43,8 +47,14 @@ class Connection {
   wl_compositor* compositor() const { return compositor_; }
   uint32_t compositorVersion() const { return compositorVersion_; }
   wl_shm* shm() const { return shm_; }
-  wl_seat* seat() const { return seat_; }
+  // Every seat, listening from the moment it was bound.
+  Seats& seats() { return seats_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+  // Where the layer shell is missing: fullscreen toplevels, and activation
+  // where the compositor offers it.
+  xdg_wm_base* wmBase() const { return wmBase_; }
+  xdg_activation_v1* activation() const { return activation_; }
+  zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
   wp_viewporter* viewporter() const { return viewporter_; }
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
   // The socket's name, as WAYLAND_DISPLAY gives it (or libwayland's default).
@@ -69,14 +79,18 @@ class Connection {
   static void GlobalRemove(void* self, wl_registry* registry, uint32_t name);
   void AddOutput(uint32_t name, uint32_t version);
   static void OutputDone(void* output, wl_output* proxy);
+  static void Ping(void* self, xdg_wm_base* wmBase, uint32_t serial);
 
   wl_display* display_;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  Seats seats_{*this};
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  xdg_wm_base* wmBase_ = nullptr;
+  xdg_activation_v1* activation_ = nullptr;
+  zwlr_screencopy_manager_v1* screencopy_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;
   std::string socketName_;

@@ -27,20 +27,25 @@ KeyboardMap::~KeyboardMap() {
 
 bool KeyboardMap::Load(int fd, uint32_t size) {
   FileDescriptor owned(fd);
-  if (state_) xkb_state_unref(state_);
-  if (keymap_) xkb_keymap_unref(keymap_);
-  state_ = nullptr;
-  keymap_ = nullptr;
   if (!context_ || size == 0) return false;
   void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, owned.get(), 0);
   if (text == MAP_FAILED) return false;
   // The text may end in a NUL, which is no part of it.
   const char* chars = static_cast<const char*>(text);
-  keymap_ = xkb_keymap_new_from_buffer(context_, chars, strnlen(chars, size),
-                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* keymap = xkb_keymap_new_from_buffer(context_, chars, strnlen(chars, size),
+                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
-  if (keymap_) state_ = xkb_state_new(keymap_);
-  return state_ != nullptr;
+  xkb_state* state = keymap ? xkb_state_new(keymap) : nullptr;
+  if (!state) {
+    if (keymap) xkb_keymap_unref(keymap);
+    return false;
+  }
+  if (state_) xkb_state_unref(state_);
+  if (keymap_) xkb_keymap_unref(keymap_);
+  keymap_ = keymap;
+  state_ = state;
+  return true;
 }
 
 void KeyboardMap::UpdateModifiers(uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -15,8 +15,9 @@ class KeyboardMap {
   KeyboardMap(const KeyboardMap&) = delete;
   KeyboardMap& operator=(const KeyboardMap&) = delete;
 
-  // A keymap in the text format, `size` bytes of `fd`; the descriptor is closed.
-  // False leaves no keymap: keys then have no code of their own.
+  // A keymap in the text format, `size` bytes of `fd`, in place of the one
+  // there was (a keyboard of another layout); the descriptor is closed. False
+  // keeps the keymap there was, if any: keys without one have no code.
   bool Load(int fd, uint32_t size);
   void UpdateModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The saver on one output: a layer-shell surface on the overlay layer,
-// anchored to every edge, over every other surface, with the keyboard held
-// exclusively. It shows the window's picture, scaled to its output.
+// The saver on one output: a surface that covers it (a layer-shell overlay,
+// or a fullscreen toplevel where the compositor has no layer shell). It shows
+// the window's picture, scaled to its output.
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -10,17 +10,19 @@
 
 #include "platform/graphics/surface.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_output_plan.h"
 #include "platform/wayland/wayland_shm_buffers.h"
+#include "platform/wayland/wayland_surface_role.h"
 
-struct zwlr_layer_surface_v1;
 struct wp_viewport;
 
 namespace platform::wayland {
 
-class Overlay {
+class Overlay : private RoleListener {
  public:
-  Overlay(Connection& connection, Output& output, const std::string& layerNamespace);
-  ~Overlay();
+  // `name`: the layer's namespace, or the toplevel's title.
+  Overlay(Connection& connection, Output& output, const std::string& name);
+  ~Overlay() override;
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
 
@@ -39,20 +41,28 @@ class Overlay {
 
   // Commits `picture` when a buffer is free; it stays dirty otherwise.
   void Draw(const Surface& picture);
+  // Commits `source` of `from` stretched over all of a picture of size
+  // `picture`, written once, straight into the free buffer; false (and still
+  // dirty) while none is free.
+  bool DrawScaled(const Surface& from, const PixelArea& source, PictureSize picture);
+  // The frame last committed, where its buffer is `into`'s size.
+  bool CopyShownFrame(Surface& into) const;
 
  private:
-  static void Configure(void* self, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
-                        uint32_t height);
-  static void Closed(void* self, zwlr_layer_surface_v1* layer);
+  void RoleConfigured(int32_t width, int32_t height) override;
+  void RoleClosed() override { closed_ = true; }
   static void FrameDone(void* self, wl_callback* callback, uint32_t time);
+  void Commit(const OverlayPlan& plan, ShmBuffers::Buffer& buffer);
 
   Connection& connection_;
   Output& output_;
   wl_surface* surface_ = nullptr;
-  zwlr_layer_surface_v1* layer_ = nullptr;
+  std::unique_ptr<SurfaceRole> role_;
   wp_viewport* viewport_ = nullptr;
   wl_callback* frame_ = nullptr;
   std::unique_ptr<ShmBuffers> buffers_;
+  // The buffer committed last, which the compositor shows.
+  const ShmBuffers::Buffer* shown_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool closed_ = false;

@@ -1,6 +1,8 @@
 #pragma once
-// The seat's keyboard and pointer, which come and go with the devices (a
-// virtual keyboard, a mouse plugged in): their events go to an InputSink.
+// One seat's keyboard, pointer and touch, which come and go with the devices
+// (a virtual keyboard, a mouse plugged in): their events go to an InputSink.
+// The seat listens from the moment it is bound, so the devices it has then
+// are not missed; events before a sink is set are dropped.
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
@@ -11,24 +13,36 @@
 
 namespace platform::wayland {
 
+class Connection;
+
 class InputSink {
  public:
   virtual ~InputSink() = default;
   virtual void KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) = 0;
-  // Positions in surface units; buttons 1 left, 2 right, 4 middle.
+  // Positions in surface units; buttons 1 left, 2 right, 4 middle. A touch
+  // is a left button.
   virtual void ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x,
                           double y) = 0;
   virtual void Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x,
                       double y) = 0;
+  // The focus of `keyboard` came to `surface` (one of the program's) or left
+  // it; or the keyboard went with its device.
+  virtual void KeyboardEntered(const void* keyboard, wl_surface* surface) = 0;
+  virtual void KeyboardLeft(const void* keyboard) = 0;
+  virtual void KeyboardGone(const void* keyboard) = 0;
 };
 
 class Seat {
  public:
-  Seat(wl_seat* seat, wl_shm* shm, wl_compositor* compositor, InputSink& sink);
+  // Takes `seat` over; `connection` gives the cursor's shared memory and
+  // compositor once they are bound.
+  Seat(const Connection& connection, wl_seat* seat, uint32_t name);
   ~Seat();
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
 
+  uint32_t name() const { return name_; }
+  void SetSink(InputSink* sink) { sink_ = sink; }
   // Over the program's surfaces the pointer is hidden or the theme's arrow.
   void SetCursorHidden(bool hidden);
 
@@ -56,14 +70,20 @@ class Seat {
                             wl_fixed_t y);
   static void PointerButton(void* self, wl_pointer* pointer, uint32_t serial, uint32_t time,
                             uint32_t button, uint32_t state);
+  static void TouchDown(void* self, wl_touch* touch, uint32_t serial, uint32_t time,
+                        wl_surface* surface, int32_t id, wl_fixed_t x, wl_fixed_t y);
+  void UpdateKeyboard(bool present);
+  void UpdatePointer(bool present);
+  void UpdateTouch(bool present);
   void ApplyCursor();
 
+  const Connection& connection_;
   wl_seat* seat_;
-  wl_shm* shm_;
-  wl_compositor* compositor_;
-  InputSink& sink_;
+  uint32_t name_;
+  InputSink* sink_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
+  wl_touch* touch_ = nullptr;
   KeyboardMap keymap_;
   KeyRepeat repeat_;
   wl_surface* keyboardFocus_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace platform::wayland {
 
-std::unique_ptr<ShmBuffers> ShmBuffers::Create(wl_shm* shm, int32_t width, int32_t height) {
+std::unique_ptr<ShmBuffers> ShmBuffers::Create(wl_shm* shm, int32_t width, int32_t height,
+                                               uint32_t format) {
   if (!shm || width <= 0 || height <= 0) return nullptr;
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   const std::size_t each = stride * static_cast<std::size_t>(height);
@@ -24,7 +25,7 @@ std::unique_ptr<ShmBuffers> ShmBuffers::Create(wl_shm* shm, int32_t width, int32
   for (std::size_t i = 0; i < buffers->buffers_.size(); ++i) {
     Buffer& b = buffers->buffers_[i];
     b.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(each * i), width, height,
-                                         static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+                                         static_cast<int32_t>(stride), format);
     b.pixels = reinterpret_cast<uint32_t*>(static_cast<char*>(memory) + each * i);
     wl_buffer_add_listener(b.buffer, &kListener, &b);
   }

@@ -14,12 +14,14 @@ class ShmBuffers {
  public:
   struct Buffer {
     wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;  // XRGB8888, the layout of a surface's pixels
+    uint32_t* pixels = nullptr;  // XRGB8888 (the layout of a surface's pixels) or as asked
     bool busy = false;           // attached, and not yet released by the compositor
   };
 
-  // Null when the memory or the buffers cannot be made.
-  static std::unique_ptr<ShmBuffers> Create(wl_shm* shm, int32_t width, int32_t height);
+  // Null when the memory or the buffers cannot be made. `format`: a 32-bit
+  // wl_shm format, rows packed.
+  static std::unique_ptr<ShmBuffers> Create(wl_shm* shm, int32_t width, int32_t height,
+                                            uint32_t format = WL_SHM_FORMAT_XRGB8888);
   ~ShmBuffers();
   ShmBuffers(const ShmBuffers&) = delete;
   ShmBuffers& operator=(const ShmBuffers&) = delete;

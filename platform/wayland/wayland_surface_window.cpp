@@ -24,6 +24,7 @@ void WaylandSurfaceWindow::SetBounds(int32_t, int32_t, int32_t width, int32_t he
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == picture_.width() && height == picture_.height()) return;
+  TakeBackShownFrame();
   Surface resized(width, height, background_);
   BlockTransfer(resized, 0, 0, picture_.width(), picture_.height(), picture_, 0, 0);
   picture_ = std::move(resized);
@@ -41,12 +42,43 @@ void WaylandSurfaceWindow::Show() {
 
 void WaylandSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   if (!alive_) return;
+  TakeBackShownFrame();
   BlockTransfer(picture_, x, y, image.width(), image.height(), image, 0, 0);
+  firstFrame_ = !presented_;
+  if (!firstFrame_) owner_.ForgetDesktop();
   presented_ = true;
   for (auto& overlay : overlays_) overlay->MarkDirty();
   if (!shown_) return;
   owner_.AwaitFrames(*this);
   DrawDirty();
+}
+
+bool WaylandSurfaceWindow::PresentStretch(const Surface& picture, uint64_t, const PixelArea& source,
+                                          const PixelArea& target) {
+  if (!alive_ || !shown_ || target != PixelArea{0, 0, picture_.width(), picture_.height()} ||
+      overlays_.empty())
+    return false;
+  owner_.AwaitFrames(*this);
+  owner_.ForgetDesktop();
+  firstFrame_ = false;
+  presented_ = true;
+  stretchShown_ = true;
+  for (auto& overlay : overlays_) {
+    overlay->MarkDirty();
+    if (overlay->DrawScaled(picture, source, {picture_.width(), picture_.height()}))
+      owner_.FrameCommitted();
+  }
+  // An output without a free buffer shows the frame once it has one.
+  if (std::any_of(overlays_.begin(), overlays_.end(), [](const auto& o) { return o->dirty(); }))
+    TakeBackShownFrame();
+  return true;
+}
+
+void WaylandSurfaceWindow::TakeBackShownFrame() {
+  if (!stretchShown_) return;
+  for (const auto& overlay : overlays_)
+    if (overlay->CopyShownFrame(picture_)) break;
+  stretchShown_ = false;
 }
 
 const Overlay* WaylandSurfaceWindow::OverlayOf(wl_surface* surface) const {
@@ -82,8 +114,15 @@ bool WaylandSurfaceWindow::DropClosedOverlays() {
 
 void WaylandSurfaceWindow::DrawDirty() {
   if (!presented_) return;
-  for (auto& overlay : overlays_)
-    if (overlay->dirty()) overlay->Draw(picture_);
+  if (std::any_of(overlays_.begin(), overlays_.end(), [](const auto& o) { return o->dirty(); }))
+    TakeBackShownFrame();
+  // The first frame shows each output the desktop copied from it, where there is one.
+  for (auto& overlay : overlays_) {
+    if (!overlay->dirty()) continue;
+    const Surface* desktop = firstFrame_ ? owner_.DesktopOf(overlay->output()) : nullptr;
+    overlay->Draw(desktop ? *desktop : picture_);
+    if (!overlay->dirty()) owner_.FrameCommitted();
+  }
 }
 
 bool WaylandSurfaceWindow::FramesPending() const {

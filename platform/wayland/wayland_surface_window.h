@@ -27,6 +27,10 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  // A stretch over the whole window is written once per output, straight
+  // into its free buffer.
+  bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
+                      const PixelArea& target) override;
 
   const std::u16string& title() const { return title_; }
   const WindowEvents& events() const { return events_; }
@@ -54,6 +58,9 @@ class WaylandSurfaceWindow : public SurfaceWindow {
 
  private:
   void Cover(Output& output);
+  // After stretches shown straight from the logic's picture, `picture_` takes
+  // the frame shown again (from an output that shows it at its size).
+  void TakeBackShownFrame();
 
   WaylandWindowing& owner_;
   Handle handle_;
@@ -65,6 +72,10 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   bool shown_ = false;
   // Nothing shows before the first present: the window has no background of its own.
   bool presented_ = false;
+  // The first frame is shown: the desktop as it was on each output.
+  bool firstFrame_ = false;
+  // The outputs show a stretch that `picture_` does not hold.
+  bool stretchShown_ = false;
   bool alive_ = true;
 };
 

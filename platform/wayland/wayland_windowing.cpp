@@ -11,6 +11,7 @@
 #include "platform/graphics/twips_per_pixel.h"
 #include "platform/runtime/monotonic_clock.h"
 #include "platform/wayland/wayland_output_plan.h"
+#include "platform/wayland/wayland_screen_copy.h"
 #include "platform/wayland/wayland_surface_window.h"
 
 namespace platform::wayland {
@@ -25,6 +26,7 @@ constexpr Handle kFirstWindow = 0x100;
 // new window for its overlays' sizes: a hidden output sends no frame events.
 constexpr int kFrameWaitMs = 100;
 constexpr int kConfigureWaitMs = 2000;
+constexpr int kCopyWaitMs = 1000;
 
 // One lock per compositor and user: its socket's name in the user's runtime
 // folder; none without that folder.
@@ -46,19 +48,21 @@ void WarnNoInstanceLock(const std::string& why) {
 }  // namespace
 
 WaylandWindowing::WaylandWindowing(std::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), nextHandle_(kFirstWindow), timers_(MonotonicMs) {
+    : connection_(std::move(connection)),
+      nextHandle_(kFirstWindow),
+      timers_(MonotonicMs),
+      holdsByFocus_(connection_->layerShell() == nullptr) {
   connection_->outputChanged = [this](Output& output) { OutputChanged(output); };
   connection_->outputGoing = [this](Output& output) { OutputGoing(output); };
-  if (connection_->seat())
-    seat_ = std::make_unique<Seat>(connection_->seat(), connection_->shm(),
-                                   connection_->compositor(), static_cast<InputSink&>(*this));
-  connection_->Roundtrip();  // the seat's devices
+  connection_->seats().SetSink(this);
+  connection_->Roundtrip();  // the seats' devices
   MeasurePicture();
 }
 
 WaylandWindowing::~WaylandWindowing() {
   connection_->outputChanged = nullptr;
   connection_->outputGoing = nullptr;
+  connection_->seats().SetSink(nullptr);
 }
 
 // Without any output the picture keeps its size: the next output to come
@@ -182,7 +186,7 @@ int32_t WaylandWindowing::SetForegroundWindow(Handle) { return 0; }
 
 int32_t WaylandWindowing::ShowCursor(int32_t show) {
   cursorCount_ += show != 0 ? 1 : -1;
-  if (seat_) seat_->SetCursorHidden(cursorCount_ < 0);
+  connection_->seats().SetCursorHidden(cursorCount_ < 0);
   return cursorCount_;
 }
 
@@ -192,7 +196,26 @@ int32_t WaylandWindowing::GetCursorPos(Point& point) {
   return 1;
 }
 
-bool WaylandWindowing::CaptureWindow(Handle, Surface&) { return false; }
+bool WaylandWindowing::CaptureWindow(Handle hwnd, Surface& image) {
+  if (hwnd != kDesktopWindow || !connection_->screencopy()) return false;
+  desktop_.clear();
+  for (const auto& output : connection_->outputs())
+    if (output->ready)
+      if (std::optional<Surface> copy = CopyOutput(*connection_, *output, kCopyWaitMs))
+        desktop_.emplace(output.get(), std::move(*copy));
+  for (const auto& [output, copy] : desktop_)
+    if (copy.width() == picture_.width && copy.height() == picture_.height) {
+      image = copy;
+      return true;
+    }
+  desktop_.clear();
+  return false;
+}
+
+const Surface* WaylandWindowing::DesktopOf(const Output& output) const {
+  auto it = desktop_.find(&output);
+  return it == desktop_.end() ? nullptr : &it->second;
+}
 
 void WaylandWindowing::OutputChanged(Output& output) {
   MeasurePicture();
@@ -206,6 +229,7 @@ void WaylandWindowing::OutputChanged(Output& output) {
 // The going output is already out of the list: the picture is that of the
 // largest one left.
 void WaylandWindowing::OutputGoing(Output& output) {
+  desktop_.erase(&output);
   MeasurePicture();
   for (auto& [handle, window] : windows_) {
     window->OutputGoing(output);
@@ -245,6 +269,23 @@ void WaylandWindowing::Motion(wl_surface* surface, int16_t buttons, int16_t shif
   QueuePointer(QueuedInput::Kind::Motion, surface, buttons, shift, x, y);
 }
 
+bool WaylandWindowing::IsOwnSurface(wl_surface* surface) const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [surface](const auto& entry) { return entry.second->OverlayOf(surface); });
+}
+
+void WaylandWindowing::KeyboardEntered(const void* keyboard, wl_surface* surface) {
+  if (IsOwnSurface(surface)) keyboardHold_.Entered(keyboard);
+}
+
+void WaylandWindowing::KeyboardLeft(const void* keyboard) {
+  keyboardHold_.Left(keyboard, MonotonicMs());
+}
+
+void WaylandWindowing::KeyboardGone(const void* keyboard) { keyboardHold_.Gone(keyboard); }
+
+void WaylandWindowing::FrameCommitted() { keyboardHold_.Shown(MonotonicMs()); }
+
 void WaylandWindowing::QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code,
                                     int16_t shift, double x, double y) {
   float px = 0;
@@ -258,6 +299,7 @@ void WaylandWindowing::Pump(int timeoutMs) {
   if (connection_->Pump(timeoutMs, endSignals_.fd())) return;
   // The compositor has gone: so have the windows.
   connectionLost_ = true;
+  std::fputs("Zolen: the Wayland compositor went away; ending.\n", stderr);
   for (auto& [handle, window] : windows_)
     input_.push_back({QueuedInput::Kind::Gone, handle, 0, 0, 0, 0});
 }
@@ -292,7 +334,15 @@ void WaylandWindowing::RunQueuedCloses() {
 }
 
 void WaylandWindowing::ServeEndSignals() {
-  if (!endSignals_.Take()) return;
+  if (endSignals_.Take()) EndAsTheSystemDoes();
+}
+
+// Another program has the keys: the saver must not cover the screen.
+void WaylandWindowing::ServeKeyboardHold() {
+  if (holdsByFocus_ && keyboardHold_.Lost(MonotonicMs())) EndAsTheSystemDoes();
+}
+
+void WaylandWindowing::EndAsTheSystemDoes() {
   std::vector<Handle> open;
   for (auto& [handle, window] : windows_)
     if (window->alive() && window->events().closeRequested) open.push_back(handle);
@@ -337,9 +387,10 @@ void WaylandWindowing::DeliverInput() {
 
 void WaylandWindowing::DoEvents() {
   Pump(0);
-  if (seat_) seat_->ServeRepeat(MonotonicMs());
+  connection_->seats().ServeRepeat(MonotonicMs());
   RunQueuedCloses();
   ServeEndSignals();
+  ServeKeyboardHold();
   DeliverInput();
   timers_.FireDue();
   for (auto& [handle, window] : windows_) window->DrawDirty();
@@ -348,14 +399,20 @@ void WaylandWindowing::DoEvents() {
 void WaylandWindowing::WaitEvents(int32_t maxMs) {
   if (queuedCloses_.empty() && input_.empty()) {
     int64_t wait = std::max(maxMs, 0);
-    for (const int64_t due : {timers_.MsUntilNextDue(), seat_ ? seat_->MsUntilRepeat(MonotonicMs()) : -1})
+    const uint64_t now = MonotonicMs();
+    for (const int64_t due : {timers_.MsUntilNextDue(), connection_->seats().MsUntilRepeat(now),
+                              holdsByFocus_ ? keyboardHold_.MsUntilDecision(now) : -1})
       if (due >= 0 && due < wait) wait = due;
     if (wait > 0) Pump(static_cast<int>(wait));
   }
   DoEvents();
 }
 
+// A lost compositor ends the program with the status of a failure, after the
+// windows have ended as when they are destroyed (music stopped, bitmap removed).
 void WaylandWindowing::EndProgram() {
+  instanceLock_.Release();
+  if (connectionLost_) std::_Exit(1);
   // The compositor takes the overlays away with the connection.
   wl_display_flush(connection_->display());
   std::_Exit(0);

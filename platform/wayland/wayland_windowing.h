@@ -1,6 +1,7 @@
 #pragma once
 // The window system of the saver on Wayland: its windows as overlays on every
-// output, the seat's input, timers and event processing. The window calls on
+// output (fullscreen toplevels where the layer shell is missing, which must
+// keep the keyboard's focus), the seat's input, timers and event processing. The window calls on
 // other programs' windows find none: a Wayland client sees no other windows.
 #include <cstdint>
 #include <deque>
@@ -11,8 +12,9 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_instance_lock.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keyboard_hold.h"
 #include "platform/wayland/wayland_output_plan.h"
-#include "platform/wayland/wayland_seat.h"
+#include "platform/wayland/wayland_seats.h"
 #include "platform/windowing.h"
 
 namespace platform::wayland {
@@ -51,7 +53,9 @@ class WaylandWindowing : public Windowing, private InputSink {
   int32_t SetForegroundWindow(Handle hwnd) override;
   int32_t ShowCursor(int32_t show) override;
   int32_t GetCursorPos(Point& point) override;
-  // No capture protocol is used: the desktop is not captured.
+  // The desktop where the compositor offers a screen copy: every output is
+  // copied, `image` gets the largest one's, and each output shows its own as
+  // a window's first frame.
   bool CaptureWindow(Handle hwnd, Surface& image) override;
   void DoEvents() override;
   void WaitEvents(int32_t maxMs) override;
@@ -66,6 +70,12 @@ class WaylandWindowing : public Windowing, private InputSink {
   // Serves the compositor until the frames `window` committed last have been
   // shown (at most a few refreshes): presents keep to the outputs' pace.
   void AwaitFrames(WaylandSurfaceWindow& window);
+  // A window's surface has committed a frame.
+  void FrameCommitted();
+  // The desktop copied from `output` for a window's first frame; null for none.
+  const Surface* DesktopOf(const Output& output) const;
+  // A frame after the first is shown: the copies go.
+  void ForgetDesktop() { desktop_.clear(); }
 
  private:
   struct QueuedInput {
@@ -83,6 +93,10 @@ class WaylandWindowing : public Windowing, private InputSink {
   void KeyDown(wl_surface* surface, int16_t keyCode, int16_t shift) override;
   void ButtonDown(wl_surface* surface, int16_t button, int16_t shift, double x, double y) override;
   void Motion(wl_surface* surface, int16_t buttons, int16_t shift, double x, double y) override;
+  void KeyboardEntered(const void* keyboard, wl_surface* surface) override;
+  void KeyboardLeft(const void* keyboard) override;
+  void KeyboardGone(const void* keyboard) override;
+  bool IsOwnSurface(wl_surface* surface) const;
   void QueuePointer(QueuedInput::Kind kind, wl_surface* surface, int16_t code, int16_t shift,
                     double x, double y);
   // The window and picture pixel of a position on one of its overlays.
@@ -97,13 +111,16 @@ class WaylandWindowing : public Windowing, private InputSink {
                   bool (WaylandSurfaceWindow::*waiting)() const);
   void RunQueuedCloses();
   void ServeEndSignals();
+  void ServeKeyboardHold();
+  // Ends as the system ends the program: through the window's close request.
+  void EndAsTheSystemDoes();
   void DeliverInput();
 
   std::shared_ptr<Connection> connection_;
-  std::unique_ptr<Seat> seat_;
   posix::EndSignals endSignals_;
   posix::InstanceLock instanceLock_;
   std::map<Handle, WaylandSurfaceWindow*> windows_;
+  std::map<const Output*, Surface> desktop_;
   PictureSize picture_;  // the largest output's size
   Handle nextHandle_;
   std::deque<QueuedInput> input_;
@@ -113,6 +130,9 @@ class WaylandWindowing : public Windowing, private InputSink {
   Point pointer_{};
   bool pointerKnown_ = false;
   TimerQueue timers_;
+  // Only toplevels can lose the keyboard to another program.
+  bool holdsByFocus_;
+  KeyboardHold keyboardHold_;
 };
 
 }  // namespace platform::wayland

@@ -2,7 +2,7 @@
 
 #include "platform/win32/win32_dialog_toolkit.h"
 #include "platform/win32/win32_multimedia.h"
-#include "platform/win32/win32_os_services.h"
+#include "platform/win32/os/win32_os_services.h"
 #include "platform/win32/win32_windowing.h"
 
 namespace platform::win32 {

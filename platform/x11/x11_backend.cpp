@@ -1,9 +1,9 @@
 #include "platform/x11/x11_backend.h"
 
-#include "platform/media/media_backend.h"
+#include "platform/linux_media/media_backend.h"
 #include "platform/posix/posix_os_services.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_dialog_toolkit.h"
+#include "platform/x11/dialog/x11_dialog_toolkit.h"
 #include "platform/x11/x11_windowing.h"
 
 namespace platform::x11 {

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -34,6 +36,31 @@ class ErrorTrap {
   Display* display_;
   ErrorTrap* outer_;
   unsigned long firstSerial_;
+  bool failed_ = false;
+};
+
+// Records the errors of the requests sent while it is open without waiting for
+// them: they are known once the server has answered a later request (an XSync
+// the caller makes anyway). A trap around a request takes its error first.
+class ErrorWatch {
+ public:
+  explicit ErrorWatch(Display* display);
+  ~ErrorWatch();
+  ErrorWatch(const ErrorWatch&) = delete;
+  ErrorWatch& operator=(const ErrorWatch&) = delete;
+
+  // The requests sent from Open to Close are watched.
+  void Open();
+  void Close();
+  // True when a watched request the server has answered failed; forgets it,
+  // and the requests answered.
+  bool TakeFailure();
+
+ private:
+  friend int RecordError(Display*, XErrorEvent*);
+  Display* display_;
+  unsigned long openedAt_ = 0;
+  std::vector<std::pair<unsigned long, unsigned long>> sent_;  // [first, end) of each
   bool failed_ = false;
 };
 

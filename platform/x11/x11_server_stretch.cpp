@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/x11/x11_pixel_format.h"
 
@@ -23,7 +24,11 @@ std::unique_ptr<ServerStretch> ServerStretch::Create(const Connection& connectio
 }
 
 ServerStretch::ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format)
-    : connection_(connection), display_(connection.display), window_(window), format_(format) {
+    : connection_(connection),
+      display_(connection.display),
+      window_(window),
+      format_(format),
+      watch_(connection.display) {
   windowPicture_ = XRenderCreatePicture(display_, window_, format_, 0, nullptr);
 }
 
@@ -41,26 +46,32 @@ void ServerStretch::ReleasePixmap() {
   uploaded_ = {};
 }
 
-void ServerStretch::Upload(const Surface& picture, const PixelArea& area) {
+bool ServerStretch::MakePixmap(int32_t width, int32_t height) {
+  // Once a picture: the server may be out of memory for one this large.
+  ErrorTrap trap(display_);
+  pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), static_cast<unsigned>(connection_.depth));
+  XRenderPictureAttributes attributes{};
+  attributes.repeat = RepeatPad;  // a sample just past an edge takes the edge
+  picturePicture_ = XRenderCreatePicture(display_, pixmap_, format_, CPRepeat, &attributes);
+  XRenderSetPictureFilter(display_, picturePicture_, FilterNearest, nullptr, 0);
+  pixmapWidth_ = width;
+  pixmapHeight_ = height;
+  return !trap.Failed();
+}
+
+bool ServerStretch::Upload(const Surface& picture, const PixelArea& area) {
   if (!pixmap_ || pixmapWidth_ != picture.width() || pixmapHeight_ != picture.height()) {
-    WaitUntilDrawn();
+    if (!WaitUntilDrawn()) return false;
     ReleasePixmap();
-    pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(picture.width()),
-                            static_cast<unsigned>(picture.height()),
-                            static_cast<unsigned>(connection_.depth));
-    XRenderPictureAttributes attributes{};
-    attributes.repeat = RepeatPad;  // a sample just past an edge takes the edge
-    picturePicture_ = XRenderCreatePicture(display_, pixmap_, format_, CPRepeat, &attributes);
-    XRenderSetPictureFilter(display_, picturePicture_, FilterNearest, nullptr, 0);
-    pixmapWidth_ = picture.width();
-    pixmapHeight_ = picture.height();
+    if (!MakePixmap(picture.width(), picture.height())) return false;
   }
   const int32_t right = area.x + area.width, bottom = area.y + area.height;
   const PixelArea& u = uploaded_;
   if (u.width <= 0 || u.height <= 0) {
     Put(picture, area);
     uploaded_ = area;
-    return;
+    return true;
   }
   // The bounding box of both, less what is there already: at most four bands.
   const int32_t x0 = std::min(u.x, area.x), y0 = std::min(u.y, area.y);
@@ -70,6 +81,7 @@ void ServerStretch::Upload(const Surface& picture, const PixelArea& area) {
   Put(picture, {x0, u.y, u.x - x0, u.height});
   Put(picture, {u.x + u.width, u.y, x1 - (u.x + u.width), u.height});
   uploaded_ = {x0, y0, x1 - x0, y1 - y0};
+  return true;
 }
 
 // The part goes through the connection in bands of rows, so that no large
@@ -98,18 +110,41 @@ void ServerStretch::Put(const Surface& picture, const PixelArea& part) {
   XDestroyImage(image);
 }
 
-void ServerStretch::Show(const Surface& picture, uint64_t content, const PixelArea& source,
+bool ServerStretch::Show(const Surface& picture, uint64_t content, const PixelArea& source,
                          const PixelArea& target) {
   if (content != content_ || !pixmap_) {
     uploaded_ = {};
     content_ = content;
   }
-  Upload(picture, source);
+  if (content == failedContent_) return false;
+  watch_.Open();
+  const bool uploaded = Upload(picture, source);
+  watch_.Close();
+  if (!uploaded) return Fail(content);
   target_ = target;
   columns_.Fit(source.x, source.width, target.width);
   rows_.Fit(source.y, source.height, target.height);
   hasFrame_ = true;
+  // The frame before, and the uploads, are known to be drawn once the server
+  // has answered the wait.
+  if (!WaitUntilDrawn()) return Fail(content);
   Composite();
+  return true;
+}
+
+bool ServerStretch::Fail(uint64_t content) {
+  static bool told = false;
+  if (!told)
+    std::fputs("Zolen: the X server cannot keep the picture for the transitions (out of memory?); "
+               "the program draws them itself until the next picture.\n",
+               stderr);
+  told = true;
+  WaitUntilDrawn();
+  watch_.TakeFailure();
+  ReleasePixmap();
+  hasFrame_ = false;
+  failedContent_ = content;
+  return false;
 }
 
 void ServerStretch::SideStrips::Fit(int32_t pos, int32_t len, int32_t dst) {
@@ -121,17 +156,21 @@ void ServerStretch::SideStrips::Fit(int32_t pos, int32_t len, int32_t dst) {
 }
 
 void ServerStretch::Repaint() {
-  if (hasFrame_ && pixmap_) Composite();
+  if (!hasFrame_ || !pixmap_) return;
+  if (WaitUntilDrawn())
+    Composite();
+  else
+    Fail(content_);
 }
 
 void ServerStretch::Composite() {
-  WaitUntilDrawn();
   // Column strips each write a part of every row. Taken all the way down one
   // after the other, each starts its rows' memory anew; going down in bands of
   // rows, strip by strip, the server finds a band's rows in its cache again
   // (at 3840 wide, this takes more than half of what several strips cost
   // beyond one composite).
   const int32_t bandRows = columns_.strips.size() > 1 ? kColumnStripBandRows : target_.height;
+  watch_.Open();
   // Destination coordinates go into the transform unchanged (the source
   // position of each composite is its destination position), so each strip
   // samples as its fit says.
@@ -153,14 +192,15 @@ void ServerStretch::Composite() {
       }
     }
   }
+  watch_.Close();
   XFlush(display_);
   drawPending_ = true;
 }
 
-void ServerStretch::WaitUntilDrawn() {
-  if (!drawPending_) return;
-  XSync(display_, False);
+bool ServerStretch::WaitUntilDrawn() {
+  if (drawPending_) XSync(display_, False);
   drawPending_ = false;
+  return !watch_.TakeFailure();
 }
 
 }  // namespace platform::x11

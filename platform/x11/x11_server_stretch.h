@@ -13,6 +13,7 @@
 
 #include "platform/graphics/surface.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_nearest_strips.h"
 
 namespace platform::x11 {
@@ -28,8 +29,10 @@ class ServerStretch {
 
   // Shows `source` of `picture` stretched over `target` of the window. Only the
   // part of `source` not uploaded yet goes to the server; all of it when
-  // `content` differs from the last one's.
-  void Show(const Surface& picture, uint64_t content, const PixelArea& source,
+  // `content` differs from the last one's. False when the server failed the
+  // pixmap, its picture, an upload or a frame of this picture (it is out of
+  // memory, say): nothing more of it is sent, and the next picture tries again.
+  bool Show(const Surface& picture, uint64_t content, const PixelArea& source,
             const PixelArea& target);
   // Draws the last frame again (the window was exposed).
   void Repaint();
@@ -38,14 +41,19 @@ class ServerStretch {
 
  private:
   ServerStretch(const Connection& connection, Window window, XRenderPictFormat* format);
-  // Makes `area` of the picture present in the pixmap.
-  void Upload(const Surface& picture, const PixelArea& area);
+  // Makes `area` of the picture present in the pixmap; false when the pixmap
+  // cannot be made.
+  bool Upload(const Surface& picture, const PixelArea& area);
+  bool MakePixmap(int32_t width, int32_t height);
+  // The picture is given up to the client's stretch, said once.
+  bool Fail(uint64_t content);
   void Put(const Surface& picture, const PixelArea& part);
   void ReleasePixmap();
   void Composite();
   // The frame sent before is drawn before the next one is sent, so that the
   // requests never pile up in the server.
-  void WaitUntilDrawn();
+  // False when a request sent since the last wait failed.
+  bool WaitUntilDrawn();
 
   const Connection& connection_;
   Display* display_;
@@ -57,6 +65,8 @@ class ServerStretch {
   int32_t pixmapWidth_ = 0;
   int32_t pixmapHeight_ = 0;
   uint64_t content_ = 0;
+  uint64_t failedContent_ = 0;  // the picture the server failed, if any
+  ErrorWatch watch_;
   // The part of the picture the pixmap holds: transitions ask for strips that
   // grow from one edge, so a rectangle describes it.
   PixelArea uploaded_;

@@ -176,7 +176,7 @@ bool X11SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
   if (!stretch_) stretch_ = ServerStretch::Create(connection_, window_);
   if (!stretch_) return false;
   owner_.pacer().WaitForSlot();
-  stretch_->Show(picture, content, source, target);
+  if (!stretch_->Show(picture, content, source, target)) return false;
   // The surface drawing into the frame waits for this stretch over all of it
   // and is settled before anything reads it: its pixels are dead until then.
   if (!serverFrame_ && lent_ && target.x == 0 && target.y == 0 && target.width == frame_->width() &&

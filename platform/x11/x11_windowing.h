@@ -65,7 +65,6 @@ class X11Windowing : public Windowing {
 
  private:
   X11SurfaceWindow* Own(Window window) const;
-  bool CaptureShared(Window window, const XWindowAttributes& attributes, Surface& image);
   // An event of one of our windows, or the going of a host of one.
   bool Concerns(const XEvent& event) const;
   void Dispatch(const XEvent& event);

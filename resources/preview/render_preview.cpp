@@ -29,8 +29,8 @@ platform::Surface RenderLightField() {
   // The falloff as the display cycle sets it: a tenth of the surface's diagonal.
   const double sw = saver.Master().ScaleWidth();
   const double sh = saver.Master().ScaleHeight();
-  saver.FalloffExponent = 1;
-  saver.FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
+  saver.Field().FalloffExponent = 1;
+  saver.Field().FalloffDistance = std::sqrt(sh * sh + sw * sw) / 10;
   saver.DrawLightField();
   return saver.Master().Image();
 }

@@ -419,6 +419,8 @@ class XSession:
       server   -- the X server process (Popen): Xvfb, or TigerVNC's Xvnc when
                   the session is `resizable` (xrandr can change its size) or
                   has `monitors`; `server_args` go to Xvfb after its own
+    `server_memory`, in bytes, limits the X server's address space (as a machine
+    short of memory would).
     `monitors`, a list of (x, y, width, height) on the width x height screen,
     makes one RandR output each (VNC-0, VNC-1, ...), the first one primary.
     Every process started through `spawn`/`start` runs in its own process
@@ -427,8 +429,9 @@ class XSession:
 
     def __init__(self, width=640, height=480, dpi=96, with_sound=False, sample_rate=16000,
                  window_manager=False, xft_dpi=None, resizable=False, monitors=None,
-                 server_args=()):
+                 server_args=(), server_memory=None):
         self.width = width
+        self.server_memory = server_memory
         self.server_args = list(server_args)
         self.resizable = resizable
         self.monitors = monitors
@@ -491,6 +494,8 @@ class XSession:
                 argv = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                         "-screen", "0", f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
                         "+extension", "MIT-SHM", "+extension", "RANDR"] + self.server_args
+            if self.server_memory:
+                argv = ["prlimit", f"--as={self.server_memory}", "--", *argv]
             self.server = self.spawn(argv, "xvfb", env=os.environ.copy(), pass_fds=(write_end,))
             os.close(write_end)
             write_end = None

@@ -2,17 +2,22 @@
 the server and compared with the client-side stretch pixel by pixel; without
 RENDER the client draws them. A frame the server drew is painted again when a
 window laid over it goes, though the saver's own copy of the window's pixels is
-given back meanwhile. The saver's window asks compositors to let it bypass them. A screenshot of a frame drawn by the server is kept as
+given back meanwhile. The saver's window asks compositors to let it bypass them.
+An X server short of memory for the picture's pixmap leaves the transitions to
+the client, and gets the next picture again once it has memory. A screenshot of a frame drawn by the server is kept as
 <ZOLEN_BUILD_DIR>/artifacts/server_stretch_frame.png."""
 
 import os
 import re
 import subprocess
+import sys
 import time
 import unittest
 from pathlib import Path
 
 import harness
+import test_faults
+import test_soak
 
 LINE = re.compile(r"^(\w+) frames (\d+) checked (\d+) exact (\d+) first (\w+) last (\w+) "
                   r"max column (\d+) max row (\d+) differing pixels (\d+) drawn by (\w+)$")
@@ -117,3 +122,41 @@ class ServerStretchTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ServerOutOfMemory(unittest.TestCase):
+    # Xvfb with a 4K screen and room for a few 4K pixmaps.
+    MEMORY = 400_000_000
+    PIXMAP = 3840 * 2160 * 4
+
+    def test_the_client_draws_the_transitions_and_the_next_picture_tries_the_server_again(self):
+        with harness.XSession(3840, 2160, server_memory=self.MEMORY) as x:
+            # Another client holds all the memory a pixmap of the picture's size could have.
+            hog = subprocess.Popen([sys.executable, str(Path(__file__).with_name("xclient.py")),
+                                    "fill-with-pixmaps", "3840", "2160"],
+                                   env=x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            try:
+                self.assertRegex(hog.stdout.readline().decode(), r"^held [1-9]")
+                folder = x.program_folder({"描画密度": 6})
+                saver = test_faults.start_saver(x, folder)
+                harness.wait_until(lambda: "cannot keep the picture" in x.log("zolen"), 20, "the message")
+                harness.wait_until(lambda: shows_colours(x.screenshot()), 20, "a light field on the screen")
+                self.assertLess(pixmap_bytes(x), self.PIXMAP)
+            finally:
+                hog.communicate(timeout=10)
+            harness.wait_until(lambda: pixmap_bytes(x) >= self.PIXMAP, 60,
+                               "the next picture in a pixmap of the server", 0.5)
+            harness.wait_until(lambda: shows_colours(x.screenshot()), 20, "a light field on the screen")
+            self.assertEqual(x.log("zolen").count("cannot keep the picture"), 1, x.log("zolen"))
+            test_faults.end_with_key(self, x, saver)
+
+
+def pixmap_bytes(x):
+    """The bytes of the saver's pixmaps in the X server."""
+    return test_soak.x_resources(x)["pixmap bytes"]
+
+
+def shows_colours(image):
+    """Many colours on a sparse grid, little pure black: a light field, not a blank screen."""
+    pixels = [image.pixel(x, y) for y in range(0, image.height, 97) for x in range(0, image.width, 89)]
+    return len(set(pixels)) > 50 and sum(p == (0, 0, 0) for p in pixels) < len(pixels) // 2

@@ -7,6 +7,8 @@ odd file systems and a dying X server.
 - On a file system that refuses locks (ENOLCK) or changes of modes (ENOSYS),
   served by the FUSE pass-through tests/e2e/fuse/refusing_fs.cpp, the saver
   cycles, the dialog saves, and no temporary files are left behind.
+- Savers killed (kill -9) leave their numbered bitmaps; the next start removes
+  every one whose name no running saver holds.
 - The X server killed: the saver deletes its bitmap and ends with status 1.
 - A world-writable runtime folder of another user is passed over for the
   user's cache folder, and nothing is made in it.
@@ -171,6 +173,36 @@ class TwoDisplays(unittest.TestCase):
             self.assertTrue((folder / harness.TEMPORARY_BITMAP).exists(), "the first saver's bitmap went too")
             cycles(folder / harness.TEMPORARY_BITMAP, first, 3)
             test_faults.end_with_key(self, a, first)
+            self.assertEqual(leftovers(folder), [])
+            self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
+
+
+class KilledSavers(unittest.TestCase):
+    def test_a_start_removes_the_bitmaps_of_killed_savers(self):
+        def name(index):
+            return harness.TEMPORARY_BITMAP if index == 1 else f"Zolen_Mas-{index}.bmp"
+
+        with contextlib.ExitStack() as stack:
+            sessions = [stack.enter_context(harness.XSession(64 + 8 * i, 48 + 6 * i)) for i in range(6)]
+            folder = sessions[0].program_folder(test_faults.SETTINGS)
+            savers = []
+            for index, session in enumerate(sessions[:5], start=1):
+                savers.append(start_saver(session, folder))
+                harness.wait_until(lambda: (folder / name(index)).exists(), 20, f"the bitmap {name(index)}")
+            for index in (1, 3):
+                os.killpg(savers[index - 1].pid, signal.SIGKILL)
+                savers[index - 1].wait(10)
+            self.assertTrue((folder / name(3)).exists())
+
+            # The next start takes the first name over and removes the killed third's bitmap.
+            sixth = start_saver(sessions[5], folder)
+            harness.wait_until(lambda: not (folder / name(3)).exists(), 10, "the left bitmap to go")
+            self.assertFalse((folder / f".{name(3)}.owner").exists(), "the left owner mark stays")
+            for index in (2, 4, 5):
+                self.assertTrue((folder / name(index)).exists(), f"a running saver's {name(index)} went")
+            for index, session in ((2, sessions[1]), (4, sessions[3]), (5, sessions[4])):
+                test_faults.end_with_key(self, session, savers[index - 1])
+            test_faults.end_with_key(self, sessions[5], sixth)
             self.assertEqual(leftovers(folder), [])
             self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
 

@@ -1,6 +1,7 @@
 """The saver natively on Wayland: overlays of the layer shell on a private
-headless sway, which hold the keyboard, and the refusal under a compositor
-without the layer shell (weston)."""
+headless sway and KWin, which hold the keyboard.  As on a real desktop, the seat has its
+keyboard and pointer before the saver starts; wtype adds a keyboard with a
+keymap of its own for each command."""
 
 import os
 import shutil
@@ -12,13 +13,36 @@ from pathlib import Path
 import harness
 from test_idle_daemon import processes_running
 from test_saver import is_entry_frame
-from wayland_harness import CompositorSession, bitmap_size, black_share, shows_light_field
+from wayland_harness import CompositorSession, bitmap_size, shows_light_field
 
 DENSITY = 6
 ENDING = 1.0  # a key, a click or a signal ends the saver within this many seconds
 # The time a new virtual device needs before the saver, busy with an image,
-# has bound it: wtype and the pointer client wait this long before their input.
+# has its keymap or has bound it: wtype and a new pointer client wait this
+# long before their input.
 DEVICE_SETTLE_MS = "800"
+
+
+def is_stretch_of(frame, picture):
+    """`frame` is, pixel for pixel, a strip of `picture` anchored at one edge and stretched over all
+    of it by nearest neighbour (column i from column left + floor(i * v / W), rows alike)."""
+    if (frame.width, frame.height) != (picture.width, picture.height):
+        return False
+    width, height = picture.width, picture.height
+    rows = [picture.row(y) for y in range(height)]
+    frame_rows = [frame.row(y) for y in range(height)]
+    probe = height // 2
+    for v in range(1, width + 1):
+        for left in {0, width - v}:
+            columns = [left + i * v // width for i in range(width)]
+            if [rows[probe][c] for c in columns] == frame_rows[probe] and all(
+                    [rows[y][c] for c in columns] == frame_rows[y] for y in range(height)):
+                return True
+    for v in range(1, height + 1):
+        for top in {0, height - v}:
+            if all(rows[top + j * v // height] == frame_rows[j] for j in range(height)):
+                return True
+    return False
 
 
 def artifacts():
@@ -27,10 +51,11 @@ def artifacts():
 
 
 class WaylandSaver(unittest.TestCase):
+    compositor = "sway"
     outputs = ((800, 600), (640, 480))
 
     def setUp(self):
-        self.w = self.enterContext(CompositorSession("sway", self.outputs))
+        self.w = self.enterContext(CompositorSession(self.compositor, self.outputs))
 
     def launch(self, settings=None, args=("/s",)):
         folder = self.w.program_folder({"描画密度": DENSITY} if settings is None else settings)
@@ -44,9 +69,10 @@ class WaylandSaver(unittest.TestCase):
         return harness.wait_until(lambda: (lambda s: shows_light_field(s) and s)(self.w.screenshot(output)), 20,
                                   f"a light field on {output}", 0.05)
 
-    def assert_ended_cleanly(self, saver):
-        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+    def assert_ended_cleanly(self, saver, status=0):
+        self.assertEqual(self.w.wait_exit(saver, ENDING), status, self.w.log("zolen"))
         self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+        self.assertEqual(list(self.w.runtime.glob("zolen-*.lock")), [], "the instance lock file is left")
 
     def assert_keeps_running(self, saver, seconds=0.5):
         time.sleep(seconds)
@@ -63,21 +89,7 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         harness.wait_until(lambda: self.w.keys_received(), 5, "the key in the focused client")
         before = {name: self.w.screenshot(name) for name in self.w.outputs}
         received = len(self.w.keys_received())
-
-        # The saver is stopped as soon as the screen changes: the first frame,
-        # shown while the first image is computed, is black on every output.
-        spot = self.w.spot()
-        folder = self.w.program_folder({"描画密度": 1})
-        saver = self.w.start(["/s"], folder)
-        self.bitmap = folder / harness.TEMPORARY_BITMAP
-        harness.wait_until(lambda: saver.poll() is not None or self.w.spot() != spot, 20, "the saver to show", 0)
-        saver.send_signal(signal.SIGSTOP)
-        try:
-            first = [self.w.screenshot(name) for name in self.w.outputs]
-        finally:
-            saver.send_signal(signal.SIGCONT)
-        self.assertEqual([(s.width, s.height) for s in first], list(self.outputs))
-        self.assertEqual([round(black_share(s), 2) for s in first], [1.0] * len(first))
+        saver = self.launch()
         keep = artifacts()
         for name in self.w.outputs:
             shot = self.wait_for_light_fields(name)
@@ -104,8 +116,80 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
         self.w.assertRunning(window)
 
 
-class Ending(WaylandSaver):
-    def test_a_click_ends_it(self):
+class FrozenDesktop(WaylandSaver):
+    outputs = ((1024, 768), (640, 480))
+
+    def test_the_first_frame_is_the_desktop_of_each_output(self):
+        # A window on each output: the desktop differs from output to output.
+        self.w.swaymsg("focus", "output", self.w.outputs[1])
+        self.w.focused_window("window2")
+        self.w.swaymsg("focus", "output", self.w.outputs[0])
+        self.w.focused_window()
+        before = {name: self.w.screenshot(name) for name in self.w.outputs}
+        # No folder takes the first image: the saver stays on its first frame.
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        folder.chmod(0o555)
+        self.addCleanup(folder.chmod, 0o755)
+        (self.w.runtime / "zolen").write_text("not a folder")
+        nowhere = "/proc/zolen-nowhere"
+        saver = self.w.start(["/s"], folder, env=dict(self.w.env, HOME=nowhere, XDG_CACHE_HOME=nowhere))
+        self.bitmap = folder / harness.TEMPORARY_BITMAP
+        harness.wait_until(lambda: saver.poll() is not None or "leave" in self.w.log("window", "out"), 20,
+                           "the saver to take the keyboard")
+        self.assert_keeps_running(saver)
+        for name in self.w.outputs:
+            shot = self.w.screenshot(name)
+            self.assertEqual((shot.width, shot.height), (before[name].width, before[name].height))
+            self.assertEqual(shot.differing_pixels(before[name]), 0, f"the first frame on {name}")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "q")
+        self.assertEqual(self.w.wait_exit(saver, ENDING), 0, self.w.log("zolen"))
+
+
+class StretchFrames(WaylandSaver):
+    outputs = ((800, 600), (640, 480))
+
+    def test_transition_frames_are_the_stretch_of_the_picture_pixel_for_pixel(self):
+        from test_faults import read_bitmap
+        saver = self.launch()
+        # Caught while the saver waits: the output of the picture's size shows
+        # the picture of the temporary bitmap stretched as the X11 and the
+        # client-side stretch do it, or (between transitions) unstretched.
+        stretched = 0
+        for _ in range(60):
+            saver.send_signal(signal.SIGSTOP)
+            try:
+                frame = self.w.screenshot(self.w.outputs[0])
+                picture = read_bitmap(self.bitmap)
+            finally:
+                saver.send_signal(signal.SIGCONT)
+            if frame != picture and is_stretch_of(frame, picture):
+                stretched += 1
+                if stretched == 3:
+                    break
+            time.sleep(0.15)
+        self.assertEqual(stretched, 3, "transition frames that are exact stretches of the picture")
+        self.w.wtype("-s", DEVICE_SETTLE_MS, "x")
+        self.assert_ended_cleanly(saver)
+
+
+class SigtermEndsIt:
+    """The end signal's test, for every compositor (mixed into a WaylandSaver)."""
+
+    def test_sigterm_ends_it_cleanly(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        saver.send_signal(signal.SIGTERM)
+        self.assert_ended_cleanly(saver)
+
+
+class Ending(SigtermEndsIt, WaylandSaver):
+    def test_a_click_of_the_seat_s_pointer_ends_it(self):
+        saver = self.launch()
+        self.wait_for_light_fields(self.w.outputs[0])
+        self.w.pointer("click")
+        self.assert_ended_cleanly(saver)
+
+    def test_a_click_of_a_pointer_plugged_in_while_it_runs_ends_it(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         pointer = self.w.virtual_pointer()
@@ -117,8 +201,8 @@ class Ending(WaylandSaver):
         self.wait_for_light_fields(self.w.outputs[0])
         # The first movement only records where the pointer is; along one axis
         # of that place it may then go as far as it likes.
-        pointer = self.w.virtual_pointer()
-        pointer(f"sleep {DEVICE_SETTLE_MS}", "move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
+        pointer = self.w.pointer
+        pointer("move 10 10", "sleep 100", "move 25 0", "sleep 100", "move 40 0")
         self.assert_keeps_running(saver)
         pointer("move -65 0", "sleep 100", "move 0 30")
         self.assert_keeps_running(saver)
@@ -127,17 +211,12 @@ class Ending(WaylandSaver):
 
     def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
         # No disc is there: the arrows still only ask the CD for another track.
+        # Each wtype brings a keymap of its own in place of the seat's.
         saver = self.launch({"描画密度": DENSITY, "BGM区分": 1})
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Left", "-k", "Right", "-k", "KP_Left")
         self.assert_keeps_running(saver)
         self.w.wtype("-s", DEVICE_SETTLE_MS, "-k", "Up")
-        self.assert_ended_cleanly(saver)
-
-    def test_sigterm_ends_it_cleanly(self):
-        saver = self.launch()
-        self.wait_for_light_fields(self.w.outputs[0])
-        saver.send_signal(signal.SIGTERM)
         self.assert_ended_cleanly(saver)
 
     def test_a_second_saver_ends_at_once(self):
@@ -150,11 +229,12 @@ class Ending(WaylandSaver):
 
 
 class CompositorGoing(WaylandSaver):
-    def test_the_saver_ends_cleanly_when_the_compositor_goes(self):
+    def test_the_saver_ends_with_a_failure_and_cleans_up_when_the_compositor_goes(self):
         saver = self.launch()
         self.wait_for_light_fields(self.w.outputs[0])
         self.w.server.terminate()
-        self.assert_ended_cleanly(saver)
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
 
 
 class IdleDaemon(WaylandSaver):
@@ -208,21 +288,50 @@ class ScaledOutputs(WaylandSaver):
         self.assert_ended_cleanly(saver)
 
 
-class WithoutLayerShell(unittest.TestCase):
-    def test_the_saver_refuses_because_keys_would_reach_hidden_windows(self):
-        w = self.enterContext(CompositorSession("weston"))
-        folder = w.program_folder({"描画密度": DENSITY})
-        saver = w.start(["/s"], folder)
-        self.assertEqual(w.wait_exit(saver, 10), 1)
-        message = w.log("zolen")
-        self.assertIn("keys typed while it covers the screen would reach the hidden windows", message)
-        self.assertIn("ZOLEN_BACKEND=x11", message)
+class InputOnKWin(WaylandSaver):
+    """KWin's seat has a keyboard, a pointer and touch (its fake input device) before the saver
+    starts; KWin offers no screen copy, so the saver is given a moment to show its first image."""
+    compositor = "kwin"
+    outputs = ((1024, 768), (1024, 768))
+    KEY_Q, KEY_LEFT, KEY_RIGHT, KEY_UP = 16, 105, 106, 103
+
+    def launch_shown(self, settings=None):
+        saver = self.launch(settings)
+        time.sleep(0.5)
+        return saver
+
+    def test_a_key_a_click_a_movement_and_a_touch_each_end_it(self):
+        for name, commands in (("key", [f"key {self.KEY_Q}"]),
+                               ("click", ["click"]),
+                               ("movement", ["move 10 10", "sleep 100", "move 40 30"]),
+                               ("touch", ["touch 300 200"])):
+            with self.subTest(name):
+                saver = self.launch_shown()
+                self.w.pointer(*commands)
+                self.assert_ended_cleanly(saver)
+
+    def test_in_cd_mode_the_arrows_do_not_end_it_and_other_keys_do(self):
+        saver = self.launch_shown({"描画密度": DENSITY, "BGM区分": 1})
+        self.w.pointer(f"key {self.KEY_LEFT}", f"key {self.KEY_RIGHT}")
+        self.assert_keeps_running(saver)
+        self.w.pointer(f"key {self.KEY_UP}")
+        self.assert_ended_cleanly(saver)
+
+    def test_the_saver_ends_with_a_failure_when_the_compositor_goes(self):
+        saver = self.launch_shown()
+        self.w.server.terminate()
+        self.assert_ended_cleanly(saver, status=1)
+        self.assertIn("compositor went away", self.w.log("zolen"))
+
+
+class ForcedToX11(WaylandSaver):
+    def test_forced_to_x11_it_goes_there_and_says_there_is_no_x_display(self):
+        # sway runs without Xwayland here: the session has no X display.
+        folder = self.w.program_folder({"描画密度": DENSITY})
+        forced = self.w.start(["/s"], folder, "forced", env=dict(self.w.env, ZOLEN_BACKEND="x11"))
+        self.assertEqual(self.w.wait_exit(forced, 10), 1)
+        self.assertIn("display", self.w.log("forced").lower())
         self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
-        # Forced to X11 it goes there instead, and says that there is no X display.
-        forced = w.start(["/s"], folder, "forced", env=dict(w.env, ZOLEN_BACKEND="x11"))
-        self.assertEqual(w.wait_exit(forced, 10), 1)
-        self.assertNotIn("layer-shell", w.log("forced"))
-        self.assertIn("display", w.log("forced").lower())
 
 
 if __name__ == "__main__":

@@ -6,8 +6,13 @@
         w.wtype("-s", "800", "q")
         assert w.wait_exit(saver, 1) == 0
 
-A session starts sway (headless, pixman renderer, no input devices) or weston
-(headless) with a private XDG_RUNTIME_DIR.  sway refuses to run as root, so
+A session starts sway (headless, pixman renderer), KWin (virtual), or one of
+the compositors without the layer shell: weston (its X11 backend, one window
+per output) or mutter (nested, its outputs side by side in one window) on a
+private Xvfb, whose real X input (xdotool) is their seat's keyboard and
+pointer; each has a private XDG_RUNTIME_DIR.  As on every real desktop, sway's seat has a keyboard
+and a pointer before any program of the test starts: a virtual keyboard
+(a sleeping wtype) and the session's virtual pointer (``pointer``).  sway refuses to run as root, so
 when the tests run as root every process of the session (the compositor,
 the program, the clients) runs as the unprivileged user ``zolen-e2e``, which
 the session adds to the system when it is missing.  Input comes from the
@@ -48,16 +53,19 @@ def _test_user():
 
 
 class CompositorSession:
-    """A private headless compositor: "sway" (with the layer shell) or "weston" (without).
+    """A private compositor: "sway" or "kwin" (with the layer shell) or "weston" or "mutter" (without).
 
     Attributes once entered: ``tmp`` (the session's folder), ``env`` (the
-    environment of its clients), ``outputs`` (the output names, sway only).
+    environment of its clients), ``outputs`` (the output names; for weston and
+    mutter the names that ``screenshot`` takes), ``x`` (the XSession that hosts
+    weston or mutter).
     """
 
     def __init__(self, compositor="sway", outputs=((640, 480),)):
         self.compositor = compositor
         self.output_sizes = list(outputs)
         self.outputs = []
+        self.x = None
         self.tmp = None
         self.env = None
         self._processes = []
@@ -67,7 +75,7 @@ class CompositorSession:
     # -- lifetime ----------------------------------------------------------
 
     def __enter__(self):
-        if not shutil.which(self.compositor):
+        if not shutil.which({"kwin": "kwin_wayland"}.get(self.compositor, self.compositor)):
             raise unittest.SkipTest(f"{self.compositor} is not installed")
         self._stack = contextlib.ExitStack()
         try:
@@ -107,9 +115,30 @@ class CompositorSession:
             config.write_text("xwayland disable\n")
             env.update(WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
             self.server = self.spawn(["sway", "--config", config], "sway", env=env)
+        elif self.compositor == "kwin":
+            # The installed binary carries a file capability that an unprivileged
+            # user cannot start it with; a plain copy has none.
+            binary = self.tmp / "kwin_wayland"
+            shutil.copyfile(shutil.which("kwin_wayland"), binary)
+            binary.chmod(0o755)
+            width, height = self.output_sizes[0]
+            env.update(KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", XDG_CONFIG_HOME=str(self.home / ".config"))
+            self.server = self.spawn([binary, "--virtual", "--socket", "kwin-test", "--no-lockscreen",
+                                      "--no-global-shortcuts", "--width", width, "--height", height,
+                                      "--output-count", len(self.output_sizes)], "kwin", env=env)
+        elif self.compositor == "weston":
+            env["DISPLAY"] = self._x_host().display
+            config = self.tmp / "weston.ini"
+            config.write_text("[core]\nidle-time=0\n[shell]\nlocking=false\n" + "".join(
+                f"[output]\nname=X{n + 1}\nmode={w}x{h}\n" for n, (w, h) in enumerate(self.output_sizes)))
+            self.server = self.spawn(["weston", "--backend=x11-backend.so", f"--config={config}",
+                                      f"--output-count={len(self.output_sizes)}", "--socket=weston-test"],
+                                     "weston", env=env)
         else:
-            self.server = self.spawn(["weston", "--backend=headless-backend.so", "--socket=zolen-weston",
-                                      "--idle-time=0", "--no-config"], "weston", env=env)
+            # Nested mutter lays out outputs of one size side by side in its window.
+            env.update(DISPLAY=self._x_host().display, MUTTER_DEBUG_NUM_DUMMY_MONITORS=str(len(self.output_sizes)))
+            self.server = self.spawn(["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11",
+                                      "--wayland-display=mutter-test"], "mutter", env=env)
         socket = harness.wait_until(self._socket, STARTUP, f"{self.compositor} to open its socket", 0.05)
         self.env = dict(env, WAYLAND_DISPLAY=socket.name)
         if self.compositor == "sway":
@@ -121,13 +150,86 @@ class CompositorSession:
                 self.add_output()
             for name, (width, height) in zip(self.outputs, self.output_sizes):
                 self.swaymsg("output", name, "resolution", f"{width}x{height}")
+            self._seat_devices()
+        if self.compositor == "kwin":
+            self.outputs = [f"Virtual-{index}" for index in range(len(self.output_sizes))]
+            self._fake_input_devices()
+        if self.compositor in ("weston", "mutter"):
+            self._lay_out_host_windows()
         # The compositor's globals are all announced once a client gets an answer.
         self.run(["true"])
+
+    def _seat_devices(self):
+        """A keyboard and a pointer on the seat, as a user's session has them before any program."""
+        self.spawn(["wtype", "-s", "3600000", "x"], "keyboard")
+        self.pointer = self.virtual_pointer()
+        self.pointer("sleep 0")
+        harness.wait_until(lambda: {"keyboard", "pointer"} <= self.input_types(), STARTUP,
+                           "a keyboard and a pointer on the seat")
+
+    def _x_host(self):
+        width = sum(w for w, _ in self.output_sizes)
+        height = max(h for _, h in self.output_sizes)
+        self.x = self._stack.enter_context(harness.XSession(width, height))
+        # The compositor and its clients stop before their X server does.
+        self._stack.callback(self._stop_all)
+        return self.x
+
+    def _lay_out_host_windows(self):
+        """Puts weston's output windows side by side; the X keyboard's focus goes to the first, and
+        the X pointer into it, as the seat's devices."""
+        if self.compositor == "weston":
+            titles = [f"Weston Compositor - X{n + 1}" for n in range(len(self.output_sizes))]
+            windows = harness.wait_until(lambda: (lambda found: all(found) and found)(
+                [self.x.find_windows(t) for t in titles]), STARTUP, "weston's output windows")
+            left = 0
+            self._regions = {}
+            for title, found, (width, height) in zip(titles, windows, self.output_sizes):
+                self.x.xdotool("windowmove", "--sync", str(found[0]), str(left), "0")
+                self._regions[title] = (left, 0, width, height)
+                left += width
+            self.outputs = titles
+        else:
+            harness.wait_until(lambda: self.x.find_windows("mutter"), STARTUP, "mutter's window")
+            self.outputs = [f"Meta-{n}" for n in range(len(self.output_sizes))]
+            self._regions = {}
+            left = 0
+            for name, (width, height) in zip(self.outputs, self.output_sizes):
+                self._regions[name] = (left, 0, width, height)
+                left += width
+        self.x.xdotool("mousemove", "20", "20")
+        host = (self.x.find_windows(self.outputs[0]) if self.compositor == "weston" else self.x.find_windows("mutter"))
+        self.x.xdotool("windowfocus", "--sync", str(host[0]))
+
+    def key(self, name):
+        """Presses and lets go the X key `name` (weston and mutter: their seat's keyboard)."""
+        self.x.xdotool("key", name)
+
+    def _fake_input_devices(self):
+        """KWin's fake input device, made before any program: the seat's keyboard, pointer and touch."""
+        err = open(self.tmp / "fake-input.err", "ab")
+        self._logs.append(err)
+        proc = subprocess.Popen([self.test_client(), "fake-input"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=err, env=self.env, start_new_session=True, **self._as_user())
+        proc.log_name = "fake-input"
+        self._processes.append(proc)
+        self.pointer = VirtualPointer(proc)
+        self.pointer("sleep 0")
+
+    def input_types(self, seat=None):
+        """The types of the input devices sway has ("keyboard", "pointer", ...), on `seat` when given."""
+        import json
+        if seat:
+            seats = json.loads(self.swaymsg("-t", "get_seats"))
+            return {d["type"] for s in seats if s["name"] == seat for d in s["devices"]}
+        return {d["type"] for d in json.loads(self.swaymsg("-t", "get_inputs"))}
 
     def _socket(self):
         if self.server.poll() is not None:
             raise AssertionError(f"{self.compositor} ended: {self.log(self.compositor)[-2000:]}")
-        for path in self.runtime.glob("wayland-*" if self.compositor == "sway" else "zolen-weston"):
+        pattern = {"sway": "wayland-*", "kwin": "kwin-test", "mutter": "mutter-test"}.get(self.compositor,
+                                                                                          "weston-test")
+        for path in self.runtime.glob(pattern):
             if not path.name.endswith(".lock") and path.is_socket():
                 return path
         return None
@@ -229,20 +331,23 @@ class CompositorSession:
             raise unittest.SkipTest("ZOLEN_WL_TEST_CLIENT does not name the built test client")
         return client
 
-    def virtual_pointer(self):
-        """A virtual pointer of the compositor, alive until the session ends (see VirtualPointer)."""
+    def virtual_pointer(self, seat=None):
+        """A new virtual pointer of the compositor (on the seat named `seat`, else the first), alive
+        until the session ends (see VirtualPointer)."""
         err = open(self.tmp / "pointer.err", "ab")
         self._logs.append(err)
-        proc = subprocess.Popen([self.test_client(), "pointer"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen([self.test_client(), "pointer", *([seat] if seat else [])],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=err, env=self.env, start_new_session=True, **self._as_user())
         proc.log_name = "pointer"
         self._processes.append(proc)
         return VirtualPointer(proc)
 
-    def focused_window(self):
-        """Starts the test client's window, which the compositor focuses; returns the Popen once it shows."""
-        window = self.spawn([self.test_client(), "window"], "window")
-        harness.wait_until(lambda: window.poll() is not None or "ready" in self.log("window", "out"), STARTUP,
+    def focused_window(self, name="window"):
+        """Starts the test client's window, which the compositor focuses; returns the Popen once it shows.
+        Its output goes to tmp/<name>.out."""
+        window = self.spawn([self.test_client(), "window"], name)
+        harness.wait_until(lambda: window.poll() is not None or "ready" in self.log(name, "out"), STARTUP,
                            "the test client's window")
         self.assertRunning(window)
         return window
@@ -261,7 +366,15 @@ class CompositorSession:
         return self.run(["grim", "-t", "ppm", "-g", f"{x},{y} {size}x{size}", "-"]).stdout
 
     def screenshot(self, output, keep_as=None):
-        """The output `output` as an Image (grim); also kept as a PNG at `keep_as` when given."""
+        """The output `output` as an Image (grim; for weston and mutter its part of the X screen); also
+        kept as a PNG at `keep_as` when given."""
+        if self.x:
+            x, y, width, height = self._regions[output]
+            shot = self.x.screenshot().region(x, y, width, height)
+            if keep_as:
+                Path(keep_as).parent.mkdir(parents=True, exist_ok=True)
+                harness.write_ppm(Path(keep_as).with_suffix(".ppm"), shot)
+            return shot
         if keep_as:
             Path(keep_as).parent.mkdir(parents=True, exist_ok=True)
             png = self.run(["grim", "-o", output, "-"]).stdout

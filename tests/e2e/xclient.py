@@ -5,6 +5,9 @@ grabbed; `ask_to_close(display, window)` sends WM_DELETE_WINDOW as a window
 manager's close button does.  As a program (`python3 xclient.py hold-keyboard SECONDS`): maps a
 window, holds the keyboard for SECONDS, then lets it go, takes the input focus
 and prints "key <keycode>" for every key that reaches it, flushing each line.
+`python3 xclient.py fill-with-pixmaps WIDTH HEIGHT` takes the X server's memory
+in pixmaps of that size until it refuses one, prints "held N", and gives them
+back when its standard input ends.
 """
 
 import ctypes
@@ -34,6 +37,12 @@ _x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x.XPending.argtypes = [ctypes.c_void_p]
 _x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x.XCreatePixmap.restype = ctypes.c_ulong
+_x.XCreatePixmap.argtypes = [ctypes.c_void_p, _Window, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+_x.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x.XSetErrorHandler.restype = ctypes.c_void_p
+_x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _x.XInternAtom.restype = ctypes.c_ulong
 _x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 _x.XSendEvent.argtypes = [ctypes.c_void_p, _Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
@@ -129,8 +138,28 @@ def hold_keyboard(seconds):
         time.sleep(0.01)
 
 
+def fill_with_pixmaps(width, height):
+    import os
+    errors = []
+    handler = _ERROR_HANDLER(lambda display, event: errors.append(1) or 0)
+    _x.XSetErrorHandler(ctypes.cast(handler, ctypes.c_void_p))
+    d = _open(os.environ["DISPLAY"])
+    pixmaps = []
+    while not errors and len(pixmaps) < 1000:
+        pixmaps.append(_x.XCreatePixmap(d, _x.XDefaultRootWindow(d), width, height, 24))
+        _x.XSync(d, 0)
+    print(f"held {len(pixmaps) - 1}", flush=True)
+    sys.stdin.read()
+    for pixmap in pixmaps:
+        _x.XFreePixmap(d, pixmap)
+    _x.XSync(d, 0)
+    _x.XCloseDisplay(d)
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["hold-keyboard"]:
         hold_keyboard(float(sys.argv[2]))
+    elif sys.argv[1:2] == ["fill-with-pixmaps"]:
+        fill_with_pixmaps(int(sys.argv[2]), int(sys.argv[3]))
     else:
-        sys.exit("usage: xclient.py hold-keyboard SECONDS")
+        sys.exit("usage: xclient.py hold-keyboard SECONDS | fill-with-pixmaps WIDTH HEIGHT")

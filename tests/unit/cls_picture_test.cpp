@@ -5,7 +5,7 @@
 #include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "temp_folder.h"
 #include "test_images.h"
 #include "test_program.h"
@@ -51,38 +51,38 @@ class LoadPictureToDCTest : public ::testing::Test {
     EXPECT_TRUE(platform::SaveBitmapFile(image, path));
     return platform::FromFsPath(path);
   }
-  const platform::Surface* Held() { return p.gdi.SurfaceOf(Zolen_B::OffscreenPicture(p.gdi).hDC); }
+  const platform::Surface* Held() { return p.gdi.SurfaceOf(saver::OffscreenPicture(p.gdi).hDC); }
 
   TestProgram p;
   platform::PictureBox display{p.gdi, 0};
 };
 
 TEST_F(LoadPictureToDCTest, TwoCyclesLeaveOneContextAndOnePictureBitmap) {
-  Zolen_B::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(6, 4), "a.bmp"));
-  Zolen_B::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(5, 3), "b.bmp"));
+  saver::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(6, 4), "a.bmp"));
+  saver::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(5, 3), "b.bmp"));
   EXPECT_EQ(p.gdi.LiveMemoryDCs(), 1u);
   EXPECT_EQ(p.gdi.LiveBitmaps(), 1u);
   ASSERT_NE(Held(), nullptr);
   EXPECT_EQ(Held()->pixels(), Numbered(5, 3).pixels());
-  EXPECT_EQ(Zolen_B::OffscreenPicture(p.gdi).bmWidth, 5);
+  EXPECT_EQ(saver::OffscreenPicture(p.gdi).bmWidth, 5);
 }
 
 TEST_F(LoadPictureToDCTest, AMissingFileFailsAndReleasesThePreviousPicture) {
-  Zolen_B::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(6, 4), "a.bmp"));
-  EXPECT_THROW(Zolen_B::LoadPictureToDC(p.sys, display.hDC(),
+  saver::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(6, 4), "a.bmp"));
+  EXPECT_THROW(saver::LoadPictureToDC(p.sys, display.hDC(),
                                         platform::FromFsPath(p.Folder() / "none.bmp")),
                platform::Failure);
-  EXPECT_EQ(Zolen_B::OffscreenPicture(p.gdi).hDC, 0);
+  EXPECT_EQ(saver::OffscreenPicture(p.gdi).hDC, 0);
   EXPECT_EQ(p.gdi.LiveMemoryDCs(), 0u);
   EXPECT_EQ(p.gdi.LiveBitmaps(), 0u);
-  Zolen_B::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(2, 2), "c.bmp"));
+  saver::LoadPictureToDC(p.sys, display.hDC(), Save(Numbered(2, 2), "c.bmp"));
   EXPECT_EQ(p.gdi.LiveMemoryDCs(), 1u);
   EXPECT_EQ(p.gdi.LiveBitmaps(), 1u);
 }
 
 TEST_F(LoadPictureToDCTest, ABrokenFileFails) {
   testing_support::WriteBytes(p.Folder() / "bad.bmp", "BM not really");
-  EXPECT_THROW(Zolen_B::LoadPictureToDC(p.sys, display.hDC(),
+  EXPECT_THROW(saver::LoadPictureToDC(p.sys, display.hDC(),
                                         platform::FromFsPath(p.Folder() / "bad.bmp")),
                platform::Failure);
   EXPECT_EQ(p.gdi.LiveBitmaps(), 0u);
@@ -90,12 +90,12 @@ TEST_F(LoadPictureToDCTest, ABrokenFileFails) {
 
 TEST(OffscreenPictureTest, IsOneObjectPerPlatform) {
   TestProgram first;
-  saver::clsPicture& picture = Zolen_B::OffscreenPicture(first.gdi);
-  EXPECT_EQ(&Zolen_B::OffscreenPicture(first.gdi), &picture);
+  saver::clsPicture& picture = saver::OffscreenPicture(first.gdi);
+  EXPECT_EQ(&saver::OffscreenPicture(first.gdi), &picture);
   picture.hDC = first.gdi.CreateCompatibleDC(0);
 
   TestProgram second;
-  EXPECT_EQ(Zolen_B::OffscreenPicture(second.gdi).hDC, 0);
+  EXPECT_EQ(saver::OffscreenPicture(second.gdi).hDC, 0);
 }
 
 }  // namespace

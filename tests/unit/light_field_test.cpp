@@ -235,22 +235,24 @@ class DrawLightField : public testing::Test {
   // Sizes Master and sets D and E as the display cycle does.
   void Size(int32_t w, int32_t h) {
     window.Master().SetSize(w, h);
-    window.FalloffExponent = 1;
-    window.FalloffDistance = std::sqrt(static_cast<double>(h) * h + static_cast<double>(w) * w) / 10;
+    window.Field().FalloffExponent = 1;
+    window.Field().FalloffDistance = std::sqrt(static_cast<double>(h) * h + static_cast<double>(w) * w) / 10;
   }
 
   std::vector<LightSource> TableLights() const {
+    const saver::LightField& field = window.Field();
     std::vector<LightSource> lights;
-    for (int m = 1; m <= static_cast<int>(window.LightCount); ++m)
-      lights.push_back({window.Lights[m][1], window.Lights[m][2], static_cast<int16_t>(window.Lights[m][3])});
+    for (int m = 1; m <= static_cast<int>(field.LightCount); ++m)
+      lights.push_back({field.Lights[m][1], field.Lights[m][2], static_cast<int16_t>(field.Lights[m][3])});
     return lights;
   }
 
   // The image of the current light table at `step`, painted on its own.
   platform::Surface Expected(int32_t step) {
     const platform::Surface& master = window.Master().Image();
+    const saver::LightField& field = window.Field();
     return Painted(master.width(), master.height(), step, TableLights(),
-                   {window.FalloffDistance, window.FalloffExponent, static_cast<double>(window.Brightness)});
+                   {field.FalloffDistance, field.FalloffExponent, static_cast<double>(field.Brightness)});
   }
 
   platform::fake::FakeSystem p;
@@ -265,14 +267,14 @@ TEST_F(DrawLightField, CountBrightnessPositionsAndChannelsStayInRangeAndAllOccur
   for (int image = 0; image < 400; ++image) {
     p.os.secondsSinceMidnight += 0.25;
     window.DrawLightField();
-    ASSERT_EQ(window.LightCount, std::floor(window.LightCount));
-    counts.insert(static_cast<int>(window.LightCount));
-    brightness.insert(window.Brightness);
-    for (int m = 1; m <= static_cast<int>(window.LightCount); ++m) {
-      for (int col = 1; col <= 3; ++col) ASSERT_EQ(window.Lights[m][col], std::floor(window.Lights[m][col]));
-      xs.insert(static_cast<int>(window.Lights[m][1]));
-      ys.insert(static_cast<int>(window.Lights[m][2]));
-      channels.insert(static_cast<int>(window.Lights[m][3]));
+    ASSERT_EQ(window.Field().LightCount, std::floor(window.Field().LightCount));
+    counts.insert(static_cast<int>(window.Field().LightCount));
+    brightness.insert(window.Field().Brightness);
+    for (int m = 1; m <= static_cast<int>(window.Field().LightCount); ++m) {
+      for (int col = 1; col <= 3; ++col) ASSERT_EQ(window.Field().Lights[m][col], std::floor(window.Field().Lights[m][col]));
+      xs.insert(static_cast<int>(window.Field().Lights[m][1]));
+      ys.insert(static_cast<int>(window.Field().Lights[m][2]));
+      channels.insert(static_cast<int>(window.Field().Lights[m][3]));
     }
   }
   ASSERT_EQ(counts.size(), 10u);
@@ -299,13 +301,13 @@ TEST_F(DrawLightField, DrawsAndReseedsInTheirFixedOrder) {
     twin.Randomize();
     const int count = static_cast<int>(std::floor(twin.Rnd() * 10.0)) + 5;
     const int brightness = static_cast<int>(std::floor(twin.Rnd() * 200.0)) + 55;
-    ASSERT_EQ(window.LightCount, count);
-    ASSERT_EQ(window.Brightness, brightness);
+    ASSERT_EQ(window.Field().LightCount, count);
+    ASSERT_EQ(window.Field().Brightness, brightness);
     for (int m = 1; m <= count; ++m) {
       twin.Randomize();
-      EXPECT_EQ(window.Lights[m][1], std::floor(twin.Rnd() * 64.0));
-      EXPECT_EQ(window.Lights[m][2], std::floor(twin.Rnd() * 48.0));
-      EXPECT_EQ(window.Lights[m][3], std::floor(twin.Rnd() * 3.0) + 1);
+      EXPECT_EQ(window.Field().Lights[m][1], std::floor(twin.Rnd() * 64.0));
+      EXPECT_EQ(window.Field().Lights[m][2], std::floor(twin.Rnd() * 48.0));
+      EXPECT_EQ(window.Field().Lights[m][3], std::floor(twin.Rnd() * 3.0) + 1);
     }
   }
 }
@@ -314,7 +316,7 @@ TEST_F(DrawLightField, PaintsTheLightTableOverAClearedMaster) {
   Zolen_B::Density = 5;
   window.Master().Image().clear(0x123456);
   window.DrawLightField();
-  EXPECT_EQ(window.CellStep, 5);
+  EXPECT_EQ(window.Field().CellStep, 5);
   EXPECT_EQ(window.Master().Image().pixels(), Expected(5).pixels());
   for (int x = 0; x < 64; ++x) EXPECT_EQ(window.Master().Image().pixel(x, 0), 0u);
   for (int y = 0; y < 48; ++y) EXPECT_EQ(window.Master().Image().pixel(0, y), 0u);
@@ -324,7 +326,7 @@ TEST_F(DrawLightField, ADensityBelowOneUsesTheDefaultStepOfSix) {
   for (int16_t density : {0, -1, -6, -32768}) {
     Zolen_B::Density = density;
     window.DrawLightField();
-    EXPECT_EQ(window.CellStep, 6) << density;
+    EXPECT_EQ(window.Field().CellStep, 6) << density;
     EXPECT_EQ(window.Master().Image().pixels(), Expected(6).pixels()) << density;
   }
 }

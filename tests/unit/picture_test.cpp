@@ -5,7 +5,7 @@
 #include "platform/graphics/bitmap_file.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_windowing.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "tests/unit/temp_folder.h"
 #include "tests/unit/test_images.h"
 

@@ -11,7 +11,7 @@
 #include "preview/show_preview.h"
 #include "preview/zolen_r.h"
 #include "resources/preview/preview_picture.h"
-#include "startup/start_program.h"
+#include "app/start_program.h"
 #include "test_program.h"
 
 namespace {

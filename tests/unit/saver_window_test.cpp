@@ -109,7 +109,7 @@ TEST_F(SaverWindowTest, EachCycleSavesBringsInDrawsTheNextAndTakesAway) {
   p.ui.onDoEvents = [&] {
     if (p.ui.doEventsCount == 1) return;
     const platform::Surface* picture =
-        p.sys.gdi.SurfaceOf(Zolen_B::OffscreenPicture(p.sys.gdi).hDC);
+        p.sys.gdi.SurfaceOf(saver::OffscreenPicture(p.sys.gdi).hDC);
     ASSERT_NE(picture, nullptr);
     frames.push_back({Hash(picture->pixels()), FileHash(p.Folder() / "Zolen_Mas.bmp"),
                       Hash(saver->Master().Image().pixels())});

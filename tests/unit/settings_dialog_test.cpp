@@ -170,20 +170,27 @@ TEST_F(SettingsDialogTest, SourceDecidesMarkComboAndBrowseButton) {
 }
 
 TEST_F(SettingsDialogTest, RepeatTrackIsShownWithTheHashHashPattern) {
-  for (auto [repeat, text] : std::vector<std::pair<int16_t, std::u16string>>{
-           {0, u""}, {5, u"5"}, {25, u"25"}, {-3, u"-3"}}) {
-    Sound_02::BgmRepeat = repeat;
-    Run([&] { EXPECT_EQ(C<ComboBoxControl>(u"BGM_Repeat").Text(), text); });
+  struct Case {
+    int16_t repeat;
+    std::u16string text;
+  };
+  for (const Case& c : std::vector<Case>{{0, u""}, {5, u"5"}, {25, u"25"}, {-3, u"-3"}}) {
+    Sound_02::BgmRepeat = c.repeat;
+    Run([&] { EXPECT_EQ(C<ComboBoxControl>(u"BGM_Repeat").Text(), c.text); });
   }
 }
 
 TEST_F(SettingsDialogTest, DensityOutsideTheScrollBarLeavesItAtTwoButShowsTheNumber) {
-  for (auto [density, value, shown] : std::vector<std::tuple<int16_t, int16_t, std::u16string>>{
-           {40, 2, u"40"}, {0, 2, u"0"}, {2, 2, u"2"}, {10, 10, u"10"}}) {
-    Zolen_B::Density = density;
+  struct Case {
+    int16_t density;
+    int16_t value;
+    std::u16string shown;
+  };
+  for (const Case& c : std::vector<Case>{{40, 2, u"40"}, {0, 2, u"0"}, {2, 2, u"2"}, {10, 10, u"10"}}) {
+    Zolen_B::Density = c.density;
     Run([&] {
-      EXPECT_EQ(C<VScrollBarControl>(u"VS_Den").Value(), value);
-      EXPECT_EQ(C<LabelControl>(u"lbl_Den").Caption(), shown);
+      EXPECT_EQ(C<VScrollBarControl>(u"VS_Den").Value(), c.value);
+      EXPECT_EQ(C<LabelControl>(u"lbl_Den").Caption(), c.shown);
     });
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/text/ansi_text.h"
 #include "platform/files.h"
 #include "startup/zolen_b.h"
+#include "tests/unit/temp_folder.h"
 #include "test_program.h"
 
 namespace {
@@ -19,6 +20,11 @@ const std::string kRepeat = "\x42\x47\x4D\xD8\xCB\xDF\xB0\xC4";
 const std::string kFile = "\x42\x47\x4D\xCC\xA7\xB2\xD9";
 const std::string kDensity = "\x95\x60\x89\xE6\x96\xA7\x93\x78";
 
+// The settings read as Main reads them, into the music module's globals.
+void LoadSettings(platform::System& sys) {
+  Zolen_B::LoadSettings(sys, {Sound_02::BgmKind, Sound_02::BgmRepeat, Sound_02::BgmFile});
+}
+
 std::string Line(const std::string& key, const std::string& value) {
   return key + "=" + value + "\r\n";
 }
@@ -27,7 +33,7 @@ class LoadSettingsTest : public testing::Test {
  protected:
   void Load(const std::string& body) {
     p.WriteSettingsFile("[Section]\r\n" + body);
-    Zolen_B::LoadSettings(p.sys);
+    LoadSettings(p.sys);
   }
   std::string ExistingFile(const std::string& name) const {
     std::ofstream(p.Folder() / name) << "x";
@@ -37,12 +43,31 @@ class LoadSettingsTest : public testing::Test {
 };
 
 TEST_F(LoadSettingsTest, NoFileGivesTheDefaultsAndCreatesNothing) {
-  Zolen_B::LoadSettings(p.sys);
+  LoadSettings(p.sys);
   EXPECT_EQ(Sound_02::BgmKind, 0);
   EXPECT_EQ(Sound_02::BgmRepeat, 0);
   EXPECT_EQ(Sound_02::BgmFile, u"");
   EXPECT_EQ(Zolen_B::Density, 6);
   EXPECT_FALSE(std::filesystem::exists(p.Folder() / "Zolen.ini"));
+}
+
+TEST_F(LoadSettingsTest, TheFileBesideTheProgramIsReadUntilTheUsersFolderHasOne) {
+  testing_support::TempFolder user;
+  p.os.settingsFolder = platform::FromFsPath(user.path());
+  const std::string music = ExistingFile("song.mp3");
+  p.WriteSettingsFile("[Section]\r\n" + Line(kKind, "2") + Line(kFile, music) + Line(kDensity, "4"));
+  LoadSettings(p.sys);
+  EXPECT_EQ(Sound_02::BgmKind, 2);
+  EXPECT_EQ(Sound_02::BgmFile, platform::FromAnsi(music));
+  EXPECT_EQ(Zolen_B::Density, 4);
+  EXPECT_EQ(user.Listing(), "") << "reading made the user's copy";
+
+  // Once the user's folder has a file, it alone counts.
+  std::ofstream(user.path() / "Zolen.ini", std::ios::binary) << "[Section]\r\n" + Line(kDensity, "8");
+  LoadSettings(p.sys);
+  EXPECT_EQ(Sound_02::BgmKind, 0);
+  EXPECT_EQ(Sound_02::BgmFile, u"");
+  EXPECT_EQ(Zolen_B::Density, 8);
 }
 
 TEST_F(LoadSettingsTest, NumbersAreFlooredAndUnrangedOrSkippedWhenBad) {
@@ -56,7 +81,7 @@ TEST_F(LoadSettingsTest, NumbersAreFlooredAndUnrangedOrSkippedWhenBad) {
     TestProgram q;
     q.WriteSettingsFile("[Section]\r\n" + Line(kDensity, c.text) + Line(kKind, c.text) +
                         Line(kRepeat, c.text));
-    Zolen_B::LoadSettings(q.sys);
+    LoadSettings(q.sys);
     SCOPED_TRACE("value \"" + c.text + "\"");
     EXPECT_EQ(Zolen_B::Density, c.expected);
     const int16_t kindOrRepeat = c.text.empty() ? 0 : c.expected;
@@ -73,7 +98,7 @@ TEST_F(LoadSettingsTest, MusicFileSourceNeedsAFileThatCanBeOpened) {
 
   std::filesystem::remove(music);
   Sound_02::BgmKind = 0;
-  Zolen_B::LoadSettings(p.sys);
+  LoadSettings(p.sys);
   EXPECT_EQ(Sound_02::BgmKind, 0);
   EXPECT_EQ(Sound_02::BgmFile, u"");
 }
@@ -82,7 +107,7 @@ TEST_F(LoadSettingsTest, TheCdSourceIsKeptWhateverTheFile) {
   for (const std::string& file : {std::string(), std::string("/no/such/file.mp3")}) {
     TestProgram q;
     q.WriteSettingsFile("[Section]\r\n" + Line(kKind, " 1") + Line(kFile, file));
-    Zolen_B::LoadSettings(q.sys);
+    LoadSettings(q.sys);
     EXPECT_EQ(Sound_02::BgmKind, 1);
     EXPECT_EQ(Sound_02::BgmFile, u"");
   }

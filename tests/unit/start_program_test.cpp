@@ -1,4 +1,4 @@
-#include "startup/start_program.h"
+#include "app/start_program.h"
 
 #include <gtest/gtest.h>
 

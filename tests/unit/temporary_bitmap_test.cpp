@@ -51,6 +51,30 @@ TEST(TemporaryBitmap, OneSaverEndingRemovesOnlyItsOwnBitmap) {
   EXPECT_EQ(dir.Listing(), "");
 }
 
+TEST(TemporaryBitmap, AStartRemovesTheBitmapsOfNamesNoSaverHolds) {
+  TempFolder dir;
+  const std::u16string folder = platform::FromFsPath(dir.path());
+  std::optional<saver::TemporaryBitmap> first(std::in_place, folder);
+  saver::TemporaryBitmap second(folder);
+  WriteBytes(platform::ToFsPath(second.Path()), "BM second");
+  // Savers killed while they held these names left their bitmaps, one with
+  // its mark still there.
+  WriteBytes(dir.path() / "Zolen_Mas-3.bmp", "BM killed");
+  WriteBytes(dir.path() / ".Zolen_Mas-3.bmp.owner", "");
+  WriteBytes(dir.path() / "Zolen_Mas-7.bmp", "BM killed");
+  first.reset();
+  WriteBytes(dir.path() / "Zolen_Mas.bmp", "BM killed");
+
+  saver::TemporaryBitmap next(folder);
+  EXPECT_EQ(next.Path(), platform::JoinPath(folder, u"Zolen_Mas.bmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "Zolen_Mas-3.bmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "Zolen_Mas-7.bmp"));
+  EXPECT_EQ(testing_support::ReadBytes(platform::ToFsPath(second.Path())), "BM second");
+  second.Remove();
+  next.Remove();
+  EXPECT_EQ(dir.Listing(), "");
+}
+
 TEST(TemporaryBitmap, AFolderWithoutRoomForAMarkKeepsTheFirstName) {
   TempFolder dir;
   const std::u16string missing = platform::FromFsPath(dir.path() / "no such folder");

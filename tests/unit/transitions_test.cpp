@@ -54,7 +54,7 @@ class TransitionTest : public ::testing::Test {
     picture = Numbered(w, h);
     const std::filesystem::path path = p.Folder() / "picture.bmp";
     ASSERT_TRUE(platform::SaveBitmapFile(picture, path));
-    Zolen_B::LoadPictureToDC(p.sys, saver.Display().hDC(), platform::FromFsPath(path));
+    saver::LoadPictureToDC(p.sys, saver.Display().hDC(), platform::FromFsPath(path));
   }
   const platform::Surface& Screen() const { return p.ui.LastWindow()->Screen(); }
 

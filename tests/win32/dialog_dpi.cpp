@@ -14,7 +14,7 @@
 
 #include "app/serve_program.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_os_services.h"
+#include "platform/win32/os/win32_os_services.h"
 
 namespace {
 

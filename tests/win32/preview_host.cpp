@@ -20,8 +20,8 @@
 #include "platform/runtime/random.h"
 #include "platform/system.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_os_services.h"
-#include "startup/start_program.h"
+#include "platform/win32/os/win32_os_services.h"
+#include "app/start_program.h"
 #include "tests/win32/message_pump.h"
 
 namespace {

@@ -148,10 +148,4 @@ bool WriteFileReplacing(const std::filesystem::path& path, const ContentWriter& 
   return ok;
 }
 
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes,
-                        Durability durability, LinkRule links) {
-  return WriteFileReplacing(
-      path, [bytes](const ByteSink& put) { return put(bytes); }, durability, links);
-}
-
 }  // namespace platform

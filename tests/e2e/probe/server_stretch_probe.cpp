@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/graphics/gdi.h"
-#include "platform/graphics/picture_box.h"
+#include "platform/dialog/picture_box.h"
 #include "platform/text/numbers.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_invocation.h"

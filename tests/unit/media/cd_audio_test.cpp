@@ -1,7 +1,7 @@
 // The cdaudio device on a generated BIN/CUE disc of three one-second tones.
 #include <gtest/gtest.h>
 
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 #include "tests/unit/media/media_fixture.h"
 
 namespace media_test {

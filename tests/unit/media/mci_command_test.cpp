@@ -1,9 +1,9 @@
 // The command-string parser: what each command means, and what it refuses.
-#include "platform/media/mci_command.h"
+#include "platform/linux_media/mci_command.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/media/mci_errors.h"
+#include "platform/linux_media/mci_errors.h"
 
 namespace {
 

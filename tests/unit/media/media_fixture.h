@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/media/media_backend.h"
+#include "platform/linux_media/media_backend.h"
 #include "tests/unit/media/disc_image.h"
 
 namespace media_test {

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/media/mci_errors.h"
-#include "platform/media/wave_sound.h"
+#include "platform/linux_media/mci_errors.h"
+#include "platform/linux_media/wave_sound.h"
 #include "platform/multimedia.h"
 #include "tests/unit/media/media_fixture.h"
 #include "tests/unit/pipe_swapper.h"

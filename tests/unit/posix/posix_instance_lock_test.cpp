@@ -27,6 +27,36 @@ TEST(InstanceLock, OneHolderAtATimeAndFreeOnceItGoes) {
   EXPECT_EQ(second.Take(path), Outcome::Taken);
 }
 
+TEST(InstanceLock, ReleaseRemovesTheFileAndTheNextHolderMakesItAgain) {
+  testing_support::TempFolder folder;
+  const std::filesystem::path path = folder.path() / "zolen-wayland-0.lock";
+  InstanceLock first;
+  InstanceLock waiting;
+  ASSERT_EQ(first.Take(path), Outcome::Taken);
+  EXPECT_EQ(waiting.Take(path), Outcome::Held);
+  first.Release();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  first.Release();  // a second release does nothing
+  InstanceLock next;
+  EXPECT_EQ(next.Take(path), Outcome::Taken);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(waiting.Take(path), Outcome::Held);
+}
+
+TEST(InstanceLock, AReleaseLeavesAFileThatAnotherHolderMadeInPlaceOfItsOwn) {
+  testing_support::TempFolder folder;
+  const std::filesystem::path path = folder.path() / "zolen.lock";
+  InstanceLock first;
+  ASSERT_EQ(first.Take(path), Outcome::Taken);
+  std::filesystem::remove(path);
+  InstanceLock second;
+  ASSERT_EQ(second.Take(path), Outcome::Taken);
+  first.Release();
+  EXPECT_TRUE(std::filesystem::exists(path)) << "the other holder's file was removed";
+  InstanceLock third;
+  EXPECT_EQ(third.Take(path), Outcome::Held);
+}
+
 TEST(InstanceLock, AHolderThatEndsWithoutCleaningUpLeavesNoStaleLock) {
   testing_support::TempFolder folder;
   const std::filesystem::path path = folder.path() / "zolen.lock";

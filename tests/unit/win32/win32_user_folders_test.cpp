@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "platform/win32/win32_os_services.h"
+#include "platform/win32/os/win32_os_services.h"
 #include "tests/unit/temp_folder.h"
 
 namespace platform::win32 {

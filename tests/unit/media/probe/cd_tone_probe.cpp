@@ -15,7 +15,7 @@
 #include "platform/fake/fake_os_services.h"
 #include "platform/fake/fake_windowing.h"
 #include "platform/graphics/gdi.h"
-#include "platform/media/media_backend.h"
+#include "platform/linux_media/media_backend.h"
 #include "platform/runtime/random.h"
 
 int main(int argc, char** argv) {
