@@ -174,6 +174,8 @@ void Zolen_P::ConnectEvents() {
   window_.closeRequested = [this] { Unload(); };
   // Esc is the "ｷｬﾝｾﾙ" button.
   window_.cancelRequested = [this] { lbl_Button_MouseUp(2, 0, 0, 0, 0); };
+  // Enter is the "設定" button.
+  window_.okRequested = [this] { lbl_Button_MouseUp(1, 0, 0, 0, 0); };
 }
 
 }  // namespace settings_dialog

@@ -51,6 +51,8 @@ class DialogForm {
   std::function<void()> closeRequested;
   // The Esc key.
   std::function<void()> cancelRequested;
+  // The Enter key: the dialog's OK action.
+  std::function<void()> okRequested;
 
   // Set by the native peer: called when the position or size changes.
   std::function<void()> onChanged;

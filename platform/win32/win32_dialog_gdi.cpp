@@ -13,6 +13,10 @@ namespace {
 
 // The Japanese user-interface fonts of Windows, newest last.
 constexpr const char16_t* kJapaneseUiFaces[] = {u"MS UI Gothic", u"Meiryo UI", u"Yu Gothic UI"};
+// Proportional Japanese faces of free systems (Wine finds the system's fonts),
+// the Linux program's own fallback first.
+constexpr const char16_t* kFreeProportionalFaces[] = {u"IPAPGothic", u"VL PGothic", u"TakaoPGothic",
+                                                      u"Noto Sans CJK JP"};
 
 int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -75,6 +79,10 @@ HICON IconFrom(const Surface& picture, const std::vector<uint8_t>* opaque, bool 
 std::u16string InstalledDialogFace(const std::u16string& wanted) {
   if (FaceInstalled(wanted)) return wanted;
   for (const char16_t* face : kJapaneseUiFaces)
+    if (FaceInstalled(face)) return face;
+  // Rather than the fixed-pitch face the font mapper would pick for the
+  // Japanese character set, which runs the captions into each other.
+  for (const char16_t* face : kFreeProportionalFaces)
     if (FaceInstalled(face)) return face;
   // The system's message font, which the system links to its Japanese faces.
   NONCLIENTMETRICSW metrics{};

@@ -17,7 +17,7 @@ inline const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast
 inline std::u16string FromWide(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 
 // The face the font names when the system has it; otherwise the system's
-// Japanese user-interface font.
+// Japanese user-interface font, else a proportional Japanese face of a free system.
 std::u16string InstalledDialogFace(const std::u16string& wanted);
 // The font at its size for the screen's resolution, Shift_JIS character set.
 HFONT MakeDialogFont(const DialogFont& font, float twipsPerPixelY);

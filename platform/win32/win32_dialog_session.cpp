@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/dialog/dialog_drawing.h"
+#include "platform/dialog/dialog_on_screen.h"
 #include "platform/dialog/dialog_scale.h"
 #include "platform/win32/win32_window_handles.h"
+#include "platform/win32/win32_work_area.h"
 
 namespace platform::win32 {
 
@@ -146,11 +148,20 @@ void DialogSession::Place() {
   RECT outer{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
   int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  // The real frame, whatever its metrics, is centred where the form is.
+  // The real frame, whatever its metrics, is centred where the form is, and
+  // the whole of it kept inside the work area of the owner's monitor before
+  // the dialog shows, of its own monitor after, as DM_REPOSITION keeps a dialog.
   const Rect wanted = form_.WindowRectPx(twipsPerPixelX_, twipsPerPixelY_);
   const auto place = [&] {
-    SetWindowPos(hwnd_, nullptr, (wanted.left + wanted.right - width) / 2, (wanted.top + wanted.bottom - height) / 2,
-                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    Rect at{(wanted.left + wanted.right - width) / 2, (wanted.top + wanted.bottom - height) / 2, 0, 0};
+    at.right = at.left + width;
+    at.bottom = at.top + height;
+    const RECT centred{at.left, at.top, at.right, at.bottom};
+    HMONITOR monitor = !ownerIsOurs_ && IsWindowVisible(owner_) && !IsWindowVisible(hwnd_)
+                           ? MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST)
+                           : MonitorFromRect(&centred, MONITOR_DEFAULTTONEAREST);
+    if (const std::optional<Rect> area = WorkArea(monitor)) at = KeptInside(at, *area);
+    SetWindowPos(hwnd_, nullptr, at.left, at.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   place();
   // A frame of another monitor's resolution is not the system's: the window
@@ -415,9 +426,13 @@ LRESULT DialogSession::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_COMMAND:
-      // Esc, from the dialog manager.
+      // Esc and Enter, from the dialog manager.
       if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
         if (form_.cancelRequested) form_.cancelRequested();
+        return 0;
+      }
+      if (LOWORD(wParam) == IDOK && lParam == 0) {
+        if (form_.okRequested) form_.okRequested();
         return 0;
       }
       for (auto& [control, child] : children_)

@@ -87,29 +87,41 @@ void ActivateWindow(const Connection& c, Window window, ActivationSource source)
   XFlush(c.display);
 }
 
-Rect PrimaryMonitor(const Connection& c) {
-  const Rect screen{0, 0, c.widthPx, c.heightPx};
+std::optional<Rect> DesktopWorkArea(const Connection& c) {
+  const auto current = LongsProperty(c, c.root, Intern(c, "_NET_CURRENT_DESKTOP"), XA_CARDINAL, 1);
+  const unsigned long desktop = current && (*current)[0] >= 0 ? static_cast<unsigned long>((*current)[0]) : 0;
+  const auto areas = LongsProperty(c, c.root, Intern(c, "_NET_WORKAREA"), XA_CARDINAL, 4 * (desktop + 1));
+  if (!areas) return std::nullopt;
+  const long* area = areas->data() + 4 * desktop;
+  if (area[2] <= 0 || area[3] <= 0) return std::nullopt;
+  return Rect{static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), static_cast<int32_t>(area[0] + area[2]),
+              static_cast<int32_t>(area[1] + area[3])};
+}
+
+std::vector<Monitor> Monitors(const Connection& c) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(c.display, &eventBase, &errorBase) ||
       !XRRQueryVersion(c.display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
-    return screen;
+    return {};
   int count = 0;
   XRRMonitorInfo* monitors = XRRGetMonitors(c.display, c.root, True, &count);
-  if (!monitors) return screen;
-  Rect chosen = screen;
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i)
-    if (monitors[i].primary) {
-      chosen = {monitors[i].x, monitors[i].y, monitors[i].x + monitors[i].width, monitors[i].y + monitors[i].height};
-      found = true;
-    }
-  for (int i = 0; i < count && !found; ++i)
-    if (monitors[i].x == 0 && monitors[i].y == 0) {
-      chosen = {0, 0, monitors[i].width, monitors[i].height};
-      found = true;
-    }
+  if (!monitors) return {};
+  std::vector<Monitor> found;
+  for (int i = 0; i < count; ++i)
+    found.push_back({{monitors[i].x, monitors[i].y, monitors[i].x + monitors[i].width,
+                      monitors[i].y + monitors[i].height},
+                     monitors[i].primary != 0});
   XRRFreeMonitors(monitors);
-  return chosen;
+  return found;
+}
+
+Rect PrimaryMonitor(const Connection& c) {
+  const std::vector<Monitor> monitors = Monitors(c);
+  for (const Monitor& monitor : monitors)
+    if (monitor.primary) return monitor.rect;
+  for (const Monitor& monitor : monitors)
+    if (monitor.rect.left == 0 && monitor.rect.top == 0) return monitor.rect;
+  return {0, 0, c.widthPx, c.heightPx};
 }
 
 }  // namespace platform::x11

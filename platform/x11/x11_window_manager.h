@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/x11/x11_connection.h"
@@ -29,6 +30,17 @@ enum class ActivationSource { Application = 1, User = 2 };
 // when it is minimized.
 void ActivateWindow(const Connection& c, Window window, ActivationSource source);
 
+// What the window manager leaves to windows on the current desktop, panels
+// and docks excepted (_NET_WORKAREA); none when it tells nothing.
+std::optional<Rect> DesktopWorkArea(const Connection& c);
+
+// A monitor of the screen, in screen pixels.
+struct Monitor {
+  Rect rect;
+  bool primary = false;
+};
+// The monitors RandR (1.5) lists; none without it.
+std::vector<Monitor> Monitors(const Connection& c);
 // The primary monitor in screen pixels: RandR's primary one, else the one at
 // the screen's origin, else the whole screen.
 Rect PrimaryMonitor(const Connection& c);

@@ -232,6 +232,23 @@ TEST_F(SettingsDialogTest, SaveWritesTheChosenSourceAndTheScrollBarValue) {
   EXPECT_EQ(p.SettingsFileBytes(), Ini(" 2", " 0", "", " 4"));
 }
 
+TEST_F(SettingsDialogTest, EnterSavesAsTheSaveButtonDoesAndEnds) {
+  Sound_02::BgmKind = 0;
+  Sound_02::BgmRepeat = 0;
+  Sound_02::BgmFile = u"";
+  Zolen_B::Density = 6;
+  p.ui.animations.clear();
+  EXPECT_TRUE(Run([&] {
+    Press(u"lbl_BGM(1)");
+    C<ComboBoxControl>(u"BGM_Repeat").TextEditedByUser(u"4");
+    C<VScrollBarControl>(u"VS_Den").FireArrowUp();
+    p.dialogs.loadedForm->okRequested();
+  }));
+  EXPECT_TRUE(p.dialogs.unloaded);
+  EXPECT_EQ(p.ui.animations.size(), 2u);
+  EXPECT_EQ(p.SettingsFileBytes(), Ini(" 1", " 4", "", " 7"));
+}
+
 TEST_F(SettingsDialogTest, CancelEscAndCloseBoxLeaveTheFileUntouched) {
   const std::string before = Ini(" 1", " 3", "", " 5");
   p.WriteSettingsFile(before);

@@ -12,8 +12,10 @@
 
 #include "platform/text/ansi_text.h"
 #include "platform/dialog/dialog_mouse.h"
+#include "platform/dialog/dialog_on_screen.h"
 #include "platform/x11/dialog/x11_dialog_peers.h"
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_work_area.h"
 
 namespace platform::x11 {
 
@@ -73,6 +75,11 @@ int DialogWindow::handle(int event) {
       return FocusNext(*this, Fl::event_state(FL_SHIFT) != 0) ? 1 : 0;
   }
   const int handled = Fl_Double_Window::handle(event);
+  // Enter that no control takes (an open list takes it) is the OK action.
+  if (!handled && event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+    if (!session_.Unloaded() && session_.form.okRequested) session_.form.okRequested();
+    return 1;
+  }
   switch (event) {
     case FL_ENTER:
     case FL_MOVE:
@@ -195,14 +202,21 @@ void DialogSession::PlaceWindow() {
   const Rect outer = form.WindowRectPx(tppX, tppY);
   const Rect client = form.ClientRectPx(tppX, tppY);
   const int w = std::max(1, client.right - client.left), h = std::max(1, client.bottom - client.top);
-  int x = client.left, y = client.top;
+  // The form's rectangle assumes the classic frame; the window manager's
+  // frame differs, so the framed window takes the centre of that rectangle.
+  const FrameExtents frame = frame_.value_or(FrameExtents{});
+  Rect framed{client.left, client.top, 0, 0};
   if (frame_) {
-    // The form's rectangle assumes the classic frame; the window manager's
-    // frame differs, so the framed window takes the centre of that rectangle.
-    x = (outer.left + outer.right - (w + frame_->left + frame_->right)) / 2 + frame_->left;
-    y = (outer.top + outer.bottom - (h + frame_->top + frame_->bottom)) / 2 + frame_->top;
+    framed.left = (outer.left + outer.right - (w + frame.left + frame.right)) / 2;
+    framed.top = (outer.top + outer.bottom - (h + frame.top + frame.bottom)) / 2;
   }
-  window->resize(x, y, w, h);
+  framed.right = framed.left + frame.left + w + frame.right;
+  framed.bottom = framed.top + frame.top + h + frame.bottom;
+  // All of it inside the work area of the monitor under the form's centre:
+  // the owner's, or the primary one.
+  const Point centre{(outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2};
+  framed = KeptInside(framed, MonitorWorkAreaAt(connection, centre));
+  window->resize(framed.left + frame.left, framed.top + frame.top, w, h);
   XSync(fl_display, False);
 }
 

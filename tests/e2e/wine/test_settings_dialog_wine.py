@@ -93,13 +93,16 @@ LOG_PIXELS = "\r\n".join([
 class WineDialogCase(wine_harness.PrefixTestCase):
     """A Japanese prefix with the dialog's font, and the helpers that open and look at the dialog."""
 
+    fonts = FONT_REGISTRY
+
     @classmethod
     def setUpClass(cls):
         binary = os.environ.get("ZOLEN_BINARY", "")
         if not binary.endswith(".scr") or not Path(binary).is_file():
             raise unittest.SkipTest("ZOLEN_BINARY does not name the built Windows Zolen.scr")
         super().setUpClass()
-        cls.wine.import_registry(FONT_REGISTRY)
+        if cls.fonts:
+            cls.wine.import_registry(cls.fonts)
 
     def setUp(self):
         # A Japanese system, as the program's users have.
@@ -534,6 +537,39 @@ class WineSettingsDialogTest(WineDialogCase):
         self.assertEqual(x.wait_exit(saver, 15), 0, x.log("saver"))
         self.assertFalse((temporary / harness.TEMPORARY_BITMAP).exists(), "the temporary bitmap is left")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.BINARY_NAME])
+
+
+class WinePlainPrefixDialogTest(WineDialogCase):
+    """A Japanese prefix as Wine makes it, without the dialog's font ＭＳ Ｐゴシック."""
+
+    fonts = None
+
+    def setUp(self):
+        # Room for the dialog at 192 dots per inch.
+        self.x = self.enterContext(self.wine.session(1200, 800, lang="ja"))
+
+    def test_the_credit_line_keeps_clear_of_the_address_at_96_120_144_and_192_dots_per_inch(self):
+        x = self.x
+        self.addCleanup(self.wine.import_registry, LOG_PIXELS.format(96))
+        for dpi in (96, 120, 144, 192):
+            with self.subTest(dpi=dpi):
+                self.wine.import_registry(LOG_PIXELS.format(dpi))
+                scale = dpi / 96
+                client = (round(CLIENT[0] * scale), round(CLIENT[1] * scale))
+                proc, folder, window, origin = self.open_dialog([0, 0, "", 6], f"zolen{dpi}", client)
+                x.xdotool("mousemove", 5, 5)
+                time.sleep(0.5)
+                footer = x.screenshot().region(origin[0], origin[1], *client)
+                wine_harness.keep_screenshot(footer, f"settings_dialog_plain_prefix_{dpi}dpi")
+                # The row of the credit line and the address: the columns just left
+                # of where the address begins hold no text of the credit line.
+                top, bottom = int(2 + 158 * scale), int(2 + 175 * scale)
+                address = round(2 + 192 * scale)
+                band = footer.region(address - 3, top, 3, bottom - top)
+                clear = all(max(band.pixel(c, r)) >= 100 for r in range(band.height) for c in range(3))
+                x.xdotool("key", "Escape")
+                self.assertEqual(x.wait_exit(proc, 20), 0)
+                self.assertTrue(clear, "the credit line runs into the address")
 
 
 if __name__ == "__main__":

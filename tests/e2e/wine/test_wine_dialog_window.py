@@ -1,8 +1,11 @@
 """The settings dialog of the Windows program as the display control panel
 starts it and as a keyboard user works it, under Wine: /c:<handle> gives a
 dialog owned by that window, centred over it, with the window disabled while
-the dialog is open and enabled after; Esc acts as "ｷｬﾝｾﾙ" and Alt+F4 as the
-close box (Zolen.ini unchanged); Tab, Shift+Tab and the arrow keys work the
+the dialog is open and enabled after; with its owner at any corner of either
+of two monitors of different sizes, the whole dialog lies on the owner's
+monitor; Esc acts as "ｷｬﾝｾﾙ" and Alt+F4 as the close box (Zolen.ini
+unchanged), Enter as "設定" (saved), while Space keeps its own meaning in the
+combo box and on the scroll bar; Tab, Shift+Tab and the arrow keys work the
 combo box and the scroll bar; WM_DPICHANGED (a move to a monitor of 144 dots
 per inch) makes the open dialog what it is when it opens at 144 dots per inch.
 
@@ -26,6 +29,14 @@ import wine_harness  # noqa: E402
 from wine_harness import harness  # noqa: E402
 
 OWNER = (100, 80, 500, 400)  # left, top, width, height
+# A primary monitor and a smaller one right of it.
+MONITORS = [(0, 0, 1280, 800), (1280, 0, 1024, 768)]
+# Small owners in the corners of the two monitors (left, top, width, height).
+CORNER_OWNERS = [(0, 0, 240, 160), (0, 640, 240, 160), (1280, 0, 240, 160), (2064, 608, 240, 160)]
+
+
+def monitor_under(point):
+    return next((m for m in MONITORS if m[0] <= point[0] < m[0] + m[2] and m[1] <= point[1] < m[1] + m[3]))
 
 
 def test_program(name):
@@ -81,6 +92,21 @@ class WineDialogWindowTest(wine_dialog.WineDialogCase):
         harness.wait_until(lambda: self.seen("owner").endswith("enabled 1\ngone\n"), 10, "the owner enabled again")
         owner.kill()
         owner.wait(10)
+
+    def test_enter_saves_while_space_keeps_its_meaning_in_the_combo_box_and_on_the_scroll_bar(self):
+        proc, folder, window, origin = self.open_dialog([1, 0, "", 5])
+        x = self.x
+        # Typed into the combo box, whose text is selected: "4 ".
+        x.xdotool("type", "4")
+        x.xdotool("key", "space")
+        time.sleep(0.5)
+        self.assertIsNone(proc.poll(), "Space in the combo box ended the dialog")
+        x.xdotool("key", "Tab", "space")
+        time.sleep(0.5)
+        self.assertIsNone(proc.poll(), "Space on the scroll bar ended the dialog")
+        x.xdotool("key", "Up", "Return")
+        self.assertEqual(x.wait_exit(proc, 20), 0, x.log("zolen"))
+        self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 1", " 4", "", " 6"]))
 
     def test_a_handle_that_names_no_window_opens_the_dialog_on_the_screen(self):
         x = self.x
@@ -149,6 +175,39 @@ class WineDialogWindowTest(wine_dialog.WineDialogCase):
         # Pictures, texts and controls alike; the tiled background is stretched
         # rather than tiled anew, and the caret may blink in one of them.
         self.assertLess(differing(changed, opened), 0.02)
+
+
+class WineDialogOnTwoMonitorsTest(wine_dialog.WineDialogCase):
+    def setUp(self):
+        width = max(m[0] + m[2] for m in MONITORS)
+        height = max(m[1] + m[3] for m in MONITORS)
+        self.x = self.enterContext(self.wine.session(width, height, lang="ja", monitors=MONITORS))
+
+    def test_with_its_owner_at_a_corner_of_a_monitor_the_whole_dialog_lies_on_that_monitor(self):
+        x = self.x
+        folder = x.program_folder(list(zip(dialog.KEYS, [0, 0, "", 6])))
+        for n, owner_rect in enumerate(CORNER_OWNERS):
+            with self.subTest(owner=owner_rect):
+                owner = x.start_program(test_program("dialog_owner.exe"), [*map(str, owner_rect), "60"], f"owner{n}")
+                handle = harness.wait_until(lambda: re.search(r"^owner (-?\d+)$", x.log(f"owner{n}", "out")
+                                                              .replace("\r", ""), re.M), 30, "the owner").group(1)
+                proc = x.start([f"/c:{handle}"], folder, f"zolen{n}")
+                shown = harness.wait_until(lambda: re.search(r"^dialog -?\d+ (-?\d+) (-?\d+) (-?\d+) (-?\d+)$",
+                                                             x.log(f"owner{n}", "out").replace("\r", ""), re.M),
+                                           60, "the dialog over its owner")
+                left, top, right, bottom = map(int, shown.groups())
+                harness.wait_until(lambda: dialog.dialog_windows(x), 30, "the dialog's X window")
+                time.sleep(1)
+                wine_harness.keep_screenshot(x.screenshot(), f"settings_dialog_owner_corner_{n}")
+                # Closed before the verdict, so that the next owner gets a dialog of its own.
+                x.xdotool("key", "Escape")
+                self.assertEqual(x.wait_exit(proc, 20), 0, x.log(f"zolen{n}"))
+                owner.kill()
+                owner.wait(10)
+                centre = (owner_rect[0] + owner_rect[2] // 2, owner_rect[1] + owner_rect[3] // 2)
+                mx, my, mw, mh = monitor_under(centre)
+                self.assertTrue(mx <= left and right <= mx + mw and my <= top and bottom <= my + mh,
+                                ((left, top, right, bottom), (mx, my, mw, mh)))
 
 
 if __name__ == "__main__":

@@ -39,6 +39,14 @@ class ProgramResourcesTest(unittest.TestCase):
         self.assertEqual(strings["ProductVersion"], self.version + ".0")
         self.assertEqual(strings["OriginalFilename"], "Zolen.scr")
 
+    def test_the_program_and_its_installer_name_the_same_copyright(self):
+        installers = sorted(Path(os.environ["ZOLEN_BUILD_DIR"]).glob("Zolen-*-setup.exe"))
+        self.assertTrue(installers, "no installer was built")
+        _, _, program = pe_resources.version_info(self.resources)
+        _, _, installer = pe_resources.version_info(pe_resources.read_resources(installers[-1]))
+        self.assertIn("Zolen developers", program.get("LegalCopyright", ""))
+        self.assertEqual(program.get("LegalCopyright"), installer.get("LegalCopyright"))
+
     def test_the_icon_has_five_sizes_with_alpha_and_the_largest_is_png(self):
         images = pe_resources.icon_group(self.resources)
         self.assertEqual(sorted(width for width, _, _, _ in images), [16, 24, 32, 48, 256])
