@@ -85,6 +85,10 @@ class SurfaceWindow {
     (void)surface, (void)width, (void)height, (void)fill;
     return false;
   }
+  // False while nobody can see the window: it is covered or unmapped, every
+  // monitor it is on is off, or the session is locked. A backend that has to
+  // ask the system for part of it asks at most about once a second.
+  virtual bool Seen() { return true; }
 };
 
 class Windowing {

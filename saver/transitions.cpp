@@ -1,3 +1,4 @@
+#include "platform/runtime/unseen_rest.h"
 #include "platform/text/numbers.h"
 #include "saver/cls_picture.h"
 #include "saver/zolen_s.h"
@@ -28,6 +29,8 @@ void Zolen_S::Zoom(Edge anchor, int32_t start, int32_t last, int32_t step) {
   // v stays within the 16-bit range of the screen size; computing it wider
   // lets the last step past the bound end the loop instead of overflowing.
   for (int32_t v = start; step > 0 ? v <= last : v >= last; v += step) {
+    // Nobody sees a frame while the window is covered or the monitor is off.
+    platform::RestWhileUnseen(sys_.ui, *window_);
     SourceRect source{};
     switch (anchor) {
       case Edge::Left: source = {0, 0, v, h}; break;

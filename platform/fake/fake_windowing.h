@@ -31,6 +31,10 @@ class FakeSurfaceWindow : public SurfaceWindow {
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
                       const PixelArea& target) override;
 
+  bool Seen() override { return seen; }
+  // Whether anybody can see the window, as the test sets it.
+  bool seen = true;
+
   const WindowDefinition& Definition() const { return definition_; }
   WindowEvents& Events() { return events_; }
   bool Shown() const { return shown_; }

@@ -49,8 +49,19 @@ void WaylandSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
   presented_ = true;
   for (auto& overlay : overlays_) overlay->MarkDirty();
   if (!shown_) return;
-  owner_.AwaitFrames(*this);
+  AwaitFrames();
   DrawDirty();
+}
+
+void WaylandSurfaceWindow::AwaitFrames() {
+  owner_.AwaitFrames(*this);
+  framesOverdue_ = FramesPending();
+}
+
+bool WaylandSurfaceWindow::Seen() {
+  if (!alive_ || !shown_ || !framesOverdue_) return true;
+  return !std::all_of(overlays_.begin(), overlays_.end(),
+                      [](const auto& o) { return o->framePending() && !o->closed(); });
 }
 
 bool WaylandSurfaceWindow::PresentStretch(const Surface& picture, uint64_t, const PixelArea& source,
@@ -58,7 +69,7 @@ bool WaylandSurfaceWindow::PresentStretch(const Surface& picture, uint64_t, cons
   if (!alive_ || !shown_ || target != PixelArea{0, 0, picture_.width(), picture_.height()} ||
       overlays_.empty())
     return false;
-  owner_.AwaitFrames(*this);
+  AwaitFrames();
   owner_.ForgetDesktop();
   firstFrame_ = false;
   presented_ = true;

@@ -27,6 +27,9 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
+  // No output shows the window while none of its overlays gets the frame it
+  // was last drawn for, which the present waited for in vain.
+  bool Seen() override;
   // A stretch over the whole window is written once per output, straight
   // into its free buffer.
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
@@ -57,6 +60,8 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   void Close();
 
  private:
+  // Waits a while for the frames the compositor owes; notes whether it gave up.
+  void AwaitFrames();
   void Cover(Output& output);
   // After stretches shown straight from the logic's picture, `picture_` takes
   // the frame shown again (from an output that shows it at its size).
@@ -77,6 +82,8 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   // The outputs show a stretch that `picture_` does not hold.
   bool stretchShown_ = false;
   bool alive_ = true;
+  // The last present waited for the compositor's frames until it gave up.
+  bool framesOverdue_ = false;
 };
 
 }  // namespace platform::wayland

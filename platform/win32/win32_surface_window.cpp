@@ -60,7 +60,9 @@ Win32SurfaceWindow::Win32SurfaceWindow(Win32Windowing& owner, const WindowDefini
   const std::wstring title(definition.title.begin(), definition.title.end());
   hwnd_ = CreateWindowExW(exStyle, kClassName, title.c_str(), WS_POPUP, area.left, area.top, area.width,
                           area.height, nullptr, nullptr, owner_.instance(), this);
-  if (hwnd_) owner_.Register(*this);
+  if (!hwnd_) return;
+  owner_.Register(*this);
+  if (kind_ == WindowKind::Saver) visibility_.Watch(hwnd_);
 }
 
 Win32SurfaceWindow::~Win32SurfaceWindow() {
@@ -199,6 +201,7 @@ LRESULT CALLBACK Win32SurfaceWindow::WindowProc(HWND hwnd, UINT message, WPARAM 
 LRESULT Win32SurfaceWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = hwnd_;
   if (kind_ == WindowKind::Saver) {
+    if (visibility_.Note(message, wParam, lParam)) return message == WM_POWERBROADCAST ? TRUE : 0;
     switch (AnswerSaverMessage(message, wParam, IsWindowVisible(hwnd) != 0)) {
       case SaverAnswer::End:
         if (events_.closeRequested) events_.closeRequested();
@@ -236,6 +239,7 @@ LRESULT Win32SurfaceWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (wParam && events_.closeRequested) events_.closeRequested();
       return 0;
     case WM_DESTROY:
+      visibility_.Unwatch();
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       if (!closing_ && hwnd_) {
         // Destroyed from outside, for instance with its host window.

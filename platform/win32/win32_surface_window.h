@@ -4,6 +4,7 @@
 // context of the picture, and turns window messages into the logic's events.
 #include "platform/graphics/surface.h"
 #include "platform/windowing.h"
+#include "platform/win32/win32_saver_visibility.h"
 #include "platform/win32/win32_stretch_picture.h"
 #include "platform/win32/windows_api.h"
 
@@ -22,6 +23,7 @@ class Win32SurfaceWindow : public SurfaceWindow {
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
                       const PixelArea& target) override;
+  bool Seen() override { return visibility_.Seen(); }
 
   HWND hwnd() const { return hwnd_; }
   bool alive() const { return hwnd_ != nullptr; }
@@ -55,6 +57,7 @@ class Win32SurfaceWindow : public SurfaceWindow {
   bool presented_ = false;
   bool showPending_ = false;
   bool closing_ = false;
+  SaverVisibility visibility_;
 };
 
 }  // namespace platform::win32

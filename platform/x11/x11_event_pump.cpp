@@ -48,6 +48,11 @@ bool X11Windowing::IsHostResize(const XEvent& event) const {
          event.xconfigure.window == connection_.host;
 }
 
+bool X11Windowing::IsHostMapping(const XEvent& event) const {
+  return (event.type == MapNotify || event.type == UnmapNotify) && connection_.host &&
+         connection_.host != connection_.root && EventWindow(event) == connection_.host;
+}
+
 void X11Windowing::ScreenChanged(const XEvent& event) {
   if (IsHostResize(event)) {
     connection_.widthPx = event.xconfigure.width;
@@ -65,7 +70,7 @@ void X11Windowing::ScreenChanged(const XEvent& event) {
 }
 
 bool X11Windowing::Concerns(const XEvent& event) const {
-  if (IsScreenChange(event)) return true;
+  if (IsScreenChange(event) || IsHostMapping(event)) return true;
   const Window window = EventWindow(event);
   if (Own(window)) return true;
   return event.type == DestroyNotify &&
@@ -76,6 +81,10 @@ bool X11Windowing::Concerns(const XEvent& event) const {
 void X11Windowing::Dispatch(const XEvent& event) {
   if (IsScreenChange(event)) {
     ScreenChanged(event);
+    return;
+  }
+  if (IsHostMapping(event)) {
+    hostShown_ = event.type == MapNotify;
     return;
   }
   const Window window = EventWindow(event);

@@ -57,6 +57,7 @@ X11SurfaceWindow::X11SurfaceWindow(X11Windowing& owner, const WindowDefinition& 
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = hosted ? ExposureMask | StructureNotifyMask : EventMask(events_);
+  if (kind_ == WindowKind::Saver) attributes.event_mask |= VisibilityChangeMask;
   attributes.border_pixel = 0;
   attributes.colormap = DefaultColormap(connection_.display, connection_.screen);
   unsigned long valueMask = CWOverrideRedirect | CWEventMask | CWBorderPixel | CWColormap;
@@ -233,6 +234,11 @@ void X11SurfaceWindow::Paint(const PixelRect& rect) {
   frame_->Put(window_, owner_.gc(), rect);
 }
 
+bool X11SurfaceWindow::Seen() {
+  if (!alive_) return true;
+  return mapped_ && !obscured_ && owner_.HostShown() && owner_.MonitorsOn();
+}
+
 void X11SurfaceWindow::Raise() {
   if (alive_) XRaiseWindow(connection_.display, window_);
 }
@@ -285,6 +291,13 @@ void X11SurfaceWindow::HandleEvent(const XEvent& event) {
     }
     case DestroyNotify:
       if (event.xdestroywindow.window == window_) Gone();
+      break;
+    case VisibilityNotify:
+      obscured_ = event.xvisibility.state == VisibilityFullyObscured;
+      break;
+    case UnmapNotify:
+      // Mapped again, the server reports its visibility anew.
+      if (event.xunmap.window == window_) obscured_ = true;
       break;
     case KeyPress:
       if (alive_ && events_.keyDown)

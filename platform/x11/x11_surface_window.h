@@ -26,6 +26,7 @@ class X11SurfaceWindow : public SurfaceWindow {
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
                       const PixelArea& target) override;
+  bool Seen() override;
 
   Window xid() const { return window_; }
   // The last frame shown was drawn by the X server.
@@ -79,6 +80,8 @@ class X11SurfaceWindow : public SurfaceWindow {
   int32_t height_ = 0;
   bool shown_ = false;
   bool mapped_ = false;
+  // The last visibility the server reported: nothing of the window shows.
+  bool obscured_ = false;
   bool alive_ = true;
   bool keyboardGrabbed_ = false;
   bool pointerGrabbed_ = false;

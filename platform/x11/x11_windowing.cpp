@@ -48,7 +48,8 @@ X11Windowing::X11Windowing(Connection connection)
       pacer_(connection.refreshHz),
       gc_(XCreateGC(connection.display, connection.root, 0, nullptr)),
       invisibleCursor_(MakeInvisibleCursor(connection)),
-      timers_(MonotonicMs) {
+      timers_(MonotonicMs),
+      monitorPower_(connection.display) {
   XSetGraphicsExposures(connection_.display, gc_, False);
   Fl::add_system_handler(ToolkitEvent, this);
   if (connection_.randrEventBase >= 0)

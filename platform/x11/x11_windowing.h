@@ -11,6 +11,7 @@
 #include "platform/runtime/present_pacer.h"
 #include "platform/windowing.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_monitor_power.h"
 #include "platform/posix/posix_end_signals.h"
 
 namespace platform::x11 {
@@ -60,6 +61,9 @@ class X11Windowing : public Windowing {
   GC gc() const { return gc_; }
   bool CursorHidden() const { return cursorCount_ < 0; }
   Cursor InvisibleCursor() const { return invisibleCursor_; }
+  // XScreenSaver's window, where the saver is drawn into it, is mapped.
+  bool HostShown() const { return hostShown_; }
+  bool MonitorsOn() { return monitorPower_.On(); }
   void Register(X11SurfaceWindow& window);
   void Unregister(X11SurfaceWindow& window);
 
@@ -71,6 +75,7 @@ class X11Windowing : public Windowing {
   void RunQueuedCloses();
   bool IsScreenChange(const XEvent& event) const;
   bool IsHostResize(const XEvent& event) const;
+  bool IsHostMapping(const XEvent& event) const;
   // The screen (or XScreenSaver's window) changed size: the saver windows follow it.
   void ScreenChanged(const XEvent& event);
   // A signal asked the program to end: the windows that can close are asked
@@ -94,6 +99,8 @@ class X11Windowing : public Windowing {
   Window claimWindow_ = 0;
   int32_t cursorCount_ = 0;
   TimerQueue timers_;
+  MonitorPower monitorPower_;
+  bool hostShown_ = true;
 };
 
 }  // namespace platform::x11

@@ -17,6 +17,7 @@ from pathlib import Path
 
 import harness
 import xclient
+import xcover
 from test_saver import is_entry_frame
 
 HOST = (40, 30, 320, 240)  # left, top, width, height
@@ -72,6 +73,36 @@ class InsideAnotherWindow(unittest.TestCase):
                 self.assertFalse((folder / harness.TEMPORARY_BITMAP).exists())
                 self.x.xdotool("search", "--name", "^host$", "windowkill", check=False)
                 harness.wait_until(lambda: not self.x.viewable_windows("host"), 10, "the host to go")
+
+    def test_it_rests_while_the_window_it_draws_into_is_covered_or_unmapped(self):
+        host = self.open_host()
+        folder = self.x.program_folder({"描画密度": 6})
+        bitmap = folder / harness.TEMPORARY_BITMAP
+        saver = self.x.spawn([folder / harness.BINARY_NAME, "-window-id", hex(host)], "hosted", cwd=folder)
+        harness.wait_until(lambda: light_field_in(self.x.screenshot(), *HOST), 20, "a light field inside the host")
+
+        def written():
+            return bitmap.stat().st_mtime_ns, bitmap.stat().st_ino
+
+        def assert_rests(why):
+            time.sleep(1.0)  # the frame and the bitmap under way
+            before, cpu = written(), harness.cpu_seconds(saver.pid)
+            time.sleep(4.0)
+            self.assertEqual(written(), before, f"the bitmap was written {why}")
+            self.assertLess(harness.cpu_seconds(saver.pid) - cpu, 0.03, f"the saver works {why}")
+            return before
+
+        with xcover.Client(self.x.display) as client:
+            client.map_cover()
+            rested = assert_rests("with the window covered")
+            client.unmap_cover()
+            harness.wait_until(lambda: written() != rested, 10, "the next bitmap once uncovered")
+        self.x.xdotool("windowunmap", str(host))
+        rested = assert_rests("with the window unmapped")
+        self.x.xdotool("windowmap", str(host))
+        harness.wait_until(lambda: written() != rested, 10, "the next bitmap once mapped again")
+        saver.terminate()
+        self.assertEqual(self.x.wait_exit(saver, 5), 0, self.x.log("hosted"))
 
     def test_a_window_id_that_is_no_number_or_no_window_ends_with_a_message(self):
         folder = self.x.program_folder()

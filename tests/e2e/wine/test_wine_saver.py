@@ -132,6 +132,59 @@ class WineSaver(wine_harness.PrefixTestCase):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), [harness.SETTINGS_NAME, harness.BINARY_NAME])
 
 
+class WineSaverUnseen(wine_harness.PrefixTestCase):
+    """The saver, run in a helper's process, told by its window's messages that
+    the display went off or the session was locked, rests; display on and
+    unlocked, it draws again."""
+
+    width, height = 800, 600
+    RESTING = 2.0  # seconds watched for a frame while it rests
+
+    def setUp(self):
+        self.x = self.enterContext(self.wine.session(self.width, self.height))
+        self.control = self.x.tmp / "control"
+        self.bitmap = wine_harness.test_program("unseen_saver").parent / harness.TEMPORARY_BITMAP
+
+    def tell(self, word):
+        staged = self.control.with_suffix(".new")
+        staged.write_text(word)
+        staged.replace(self.control)
+        harness.wait_until(lambda: f"sent {word}" in self.x.log("unseen", "out"), 10, f"the helper to send {word}")
+
+    def assert_rests(self, why):
+        time.sleep(0.5)  # the frame under way
+        shot, written = self.x.screenshot(), self.bitmap.stat().st_mtime_ns
+        time.sleep(self.RESTING)
+        later = self.x.screenshot()
+        wine_harness.keep_screenshot(later, "saver-resting")
+        self.assertEqual(later, shot, f"a frame was drawn {why}")
+        self.assertEqual(self.bitmap.stat().st_mtime_ns, written, f"the bitmap was written {why}")
+
+    def assert_draws(self, why):
+        shot = self.x.screenshot()
+        harness.wait_until(lambda: self.x.screenshot() != shot, 5, f"a frame {why}", 0.02)
+
+    def test_display_off_and_a_locked_session_rest_and_display_on_and_unlocked_resume(self):
+        saver = self.x.start_program(wine_harness.test_program("unseen_saver"),
+                                     [wine_harness.windows_path(self.control)], "unseen")
+        harness.wait_until(lambda: saver.poll() is not None or is_entry_frame(self.x.screenshot(), 6) or
+                           self.x.viewable_windows(harness.SAVER_TITLE) and self.bitmap.exists(),
+                           STARTUP, "the saver drawing", 0.05)
+        self.assertIsNone(saver.poll(), self.x.log("unseen"))
+        self.assert_draws("before anything was sent")
+        self.tell("off")
+        self.assert_rests("with the display off")
+        self.tell("on")
+        self.assert_draws("with the display on again")
+        self.tell("lock")
+        self.assert_rests("in a locked session")
+        self.tell("unlock")
+        self.assert_draws("once unlocked")
+        self.x.xdotool("key", "a")
+        self.assertEqual(self.x.wait_exit(saver, ENDING), 0, self.x.log("unseen"))
+        self.assertFalse(self.bitmap.exists(), "the temporary bitmap is left")
+
+
 class WineSaverOnTwoMonitors(wine_harness.PrefixTestCase):
     """The primary monitor at (640, 200) of the X screen, a second one left of it
     reaching higher: Windows puts the virtual screen's corner at (-640, -200)."""
