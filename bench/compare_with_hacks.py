@@ -18,10 +18,13 @@ beside the bytes of the bitmaps written. The program folder lives in --folder
 (default: the build folder), which must be on the machine's own disk, not on
 tmpfs: the script says which file system it is on.
 
-The X server's floor for such frames is measured too: bench/zolen_full_screen_floor
+The X server's floors for such frames are measured too: bench/zolen_full_screen_floor
 copies a pixmap over a full-screen window at the refresh rate, which is the
-least a saver whose every frame covers the screen costs the server (the
-saver's frames are full-screen stretches; the hacks redraw only what changes).
+least a saver whose every frame covers the screen costs the server (the hacks
+redraw only what changes), and, with `stretch`, has the server stretch it over
+the window with RENDER's nearest filter as the saver's transition frames are
+(bench/compare_with_floor.py measures only the saver and the floors, in medians
+of several runs).
 
 Then bench/zolen_cycle_pace runs the display cycle in-process on the same
 server: at 3840x2160 the time from the process start to the first light-field
@@ -31,9 +34,9 @@ Targets: total CPU (saver + X server) at most the cheaper hack's total at
 1920x1080 and at most 1.3 times it at 3840x2160; the saver's own CPU at most a
 quarter of the cheaper hack's own (the cheaper by total); RSS at
 3840x2160 at most 110 MB (printed also with the server's pixmap of the picture
-added, which the saver's frames are drawn from), disk bytes under 1 % of the bitmaps written, first
-light-field frame at 3840x2160 within 200 ms, no late frame in a whole cycle at
-1920x1080. The machine's other load moves every figure: run it more than once.
+added, which the saver's frames are drawn from), disk bytes under 1 % of the bitmaps
+written, total CPU at most 1.1 times the stretch floor's, first light-field frame at
+3840x2160 within 200 ms, no late frame in a whole cycle at 1920x1080. The machine's other load moves every figure: run it more than once.
 """
 
 import argparse
@@ -51,6 +54,7 @@ import harness  # noqa: E402
 
 SIZES = [(1920, 1080), (3840, 2160)]
 HACKS = ["distort", "ripples"]
+FLOORS = ["copy", "stretch"]
 HACK_FOLDER = Path("/usr/libexec/xscreensaver")
 WARM_UP = 2.0
 # A replacement is followed at once by the removal of the old file; the next
@@ -127,14 +131,15 @@ def run_saver(x, args, parent):
         saver = x.start(["/s"], folder)
         harness.wait_until(lambda: x.viewable_windows(harness.SAVER_TITLE), 15, "the saver window")
         result = measure(x, saver, args.seconds, "zolen")
-        bitmap = folder / harness.TEMPORARY_BITMAP
-        watch = CycleWatch(bitmap)
-        watch.wait_for_next(120)
-        before = disk_bytes(saver.pid)
-        for _ in range(args.cycles):
+        if args.cycles > 0:
+            bitmap = folder / harness.TEMPORARY_BITMAP
+            watch = CycleWatch(bitmap)
             watch.wait_for_next(120)
-        result["disk"] = disk_bytes(saver.pid) - before
-        result["written"] = args.cycles * bitmap.stat().st_size
+            before = disk_bytes(saver.pid)
+            for _ in range(args.cycles):
+                watch.wait_for_next(120)
+            result["disk"] = disk_bytes(saver.pid) - before
+            result["written"] = args.cycles * bitmap.stat().st_size
         x.xdotool("key", "Escape")
         x.wait_exit(saver, 10)
         return result
@@ -150,12 +155,14 @@ def run_hack(x, name, seconds):
     return result
 
 
-def run_floor(x, build, seconds):
+def run_floor(x, build, seconds, mode):
+    """The X server's floor for full-screen frames: `mode` is copy or stretch."""
+    name = f"floor-{mode}"
     floor = x.spawn([str(build / "bench" / "zolen_full_screen_floor"),
-                     str(WARM_UP + seconds + 1)], "floor")
-    result = measure(x, floor, seconds, "floor")
+                     str(WARM_UP + seconds + 1), mode], name)
+    result = measure(x, floor, seconds, name)
     if floor.wait(seconds + 30) != 0:
-        raise SystemExit("zolen_full_screen_floor failed: " + x.log("floor"))
+        raise SystemExit("zolen_full_screen_floor failed: " + x.log(name))
     return result
 
 
@@ -171,17 +178,24 @@ def verdict(met):
     return "meets target" if met else "MISSES TARGET"
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def parse_arguments(argv, description, count, default):
+    """The options of a comparison, with `count` (--cycles, --runs) an integer option."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--build", type=Path, default=ROOT / "build" / "release")
     parser.add_argument("--seconds", type=float, default=15.0)
-    parser.add_argument("--cycles", type=int, default=10)
+    parser.add_argument(f"--{count}", type=int, default=default)
     parser.add_argument("--density", type=int, default=6)
     parser.add_argument("--folder", type=Path, default=None)
     args = parser.parse_args(argv[1:])
     args.build = args.build.resolve()
     args.binary = str(args.build / "app" / harness.BINARY_NAME)
-    parent = (args.folder or args.build).resolve()
+    args.parent = (args.folder or args.build).resolve()
+    return args
+
+
+def main(argv):
+    args = parse_arguments(argv, __doc__.splitlines()[0], "cycles", 10)
+    parent = args.parent
     for name in HACKS:
         if not (HACK_FOLDER / name).is_file():
             raise SystemExit(f"{HACK_FOLDER / name} is missing (Debian packages xscreensaver-data*)")
@@ -195,7 +209,8 @@ def main(argv):
             rows[(size, "zolen")] = run_saver(x, args, parent)
             for name in HACKS:
                 rows[(size, name)] = run_hack(x, name, args.seconds)
-            rows[(size, "floor")] = run_floor(x, args.build, args.seconds)
+            for mode in FLOORS:
+                rows[(size, f"floor-{mode}")] = run_floor(x, args.build, args.seconds, mode)
             pace[size] = cycle_pace(x, args.build, 1 if width > 1920 else 2)
         print(f"{size} measured", flush=True)
 
@@ -219,10 +234,15 @@ def main(argv):
               f"{verdict(total <= limit)}")
         print(f"  {size:>9} own CPU zolen / cheaper hack {own:6.3f} (target <= 0.25)  "
               f"{verdict(own <= 0.25)}")
-        floor = rows[(size, "floor")]["server"]
+        floor = rows[(size, "floor-copy")]["server"]
         print(f"  {size:>9} floor: X server {floor:.1f} % for a full-screen copy per frame = "
               f"{floor / cheaper['total']:.3f} x the cheaper hack's total; zolen's server "
               f"{saver['server'] / floor:.2f} x the floor")
+        stretch = rows[(size, "floor-stretch")]["total"]
+        ratio = saver["total"] / stretch
+        print(f"  {size:>9} stretch floor: {stretch:.1f} % (client + X server) for a full-screen "
+              f"stretch per frame; zolen's total {ratio:.2f} x it (target <= 1.1)  "
+              f"{verdict(ratio <= 1.1)}")
     rss = rows[("3840x2160", "zolen")]["rss"]
     pixmap = 3840 * 2160 * 4 / 2**20
     print(f"\nRSS at 3840x2160: {rss:.1f} MB (target <= 110)  {verdict(rss <= 110)}; "

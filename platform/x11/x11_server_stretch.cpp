@@ -9,6 +9,13 @@
 
 namespace platform::x11 {
 
+namespace {
+
+// Rows of one band of a frame drawn in several column strips.
+constexpr int32_t kColumnStripBandRows = 32;
+
+}  // namespace
+
 std::unique_ptr<ServerStretch> ServerStretch::Create(const Connection& connection, Window window) {
   if (!connection.hasRender) return nullptr;
   XRenderPictFormat* format = XRenderFindVisualFormat(connection.display, connection.visual);
@@ -115,8 +122,8 @@ bool ServerStretch::Show(const Surface& picture, uint64_t content, const PixelAr
   watch_.Close();
   if (!uploaded) return Fail(content);
   target_ = target;
-  columns_ = NearestStrips(source.x, source.width, target.width);
-  rows_ = NearestStrips(source.y, source.height, target.height);
+  columns_.Fit(source.x, source.width, target.width);
+  rows_.Fit(source.y, source.height, target.height);
   hasFrame_ = true;
   // The frame before, and the uploads, are known to be drawn once the server
   // has answered the wait.
@@ -140,6 +147,14 @@ bool ServerStretch::Fail(uint64_t content) {
   return false;
 }
 
+void ServerStretch::SideStrips::Fit(int32_t pos, int32_t len, int32_t dst) {
+  if (pos == srcPos && len == srcLen && dst == dstLen) return;
+  strips = NearestStrips(pos, len, dst);
+  srcPos = pos;
+  srcLen = len;
+  dstLen = dst;
+}
+
 void ServerStretch::Repaint() {
   if (!hasFrame_ || !pixmap_) return;
   if (WaitUntilDrawn())
@@ -149,23 +164,32 @@ void ServerStretch::Repaint() {
 }
 
 void ServerStretch::Composite() {
+  // Column strips each write a part of every row. Taken all the way down one
+  // after the other, each starts its rows' memory anew; going down in bands of
+  // rows, strip by strip, the server finds a band's rows in its cache again
+  // (at 3840 wide, this takes more than half of what several strips cost
+  // beyond one composite).
+  const int32_t bandRows = columns_.strips.size() > 1 ? kColumnStripBandRows : target_.height;
   watch_.Open();
   // Destination coordinates go into the transform unchanged (the source
   // position of each composite is its destination position), so each strip
   // samples as its fit says.
-  for (const NearestStrip& row : rows_) {
-    for (const NearestStrip& column : columns_) {
-      XTransform transform{};
-      transform.matrix[0][0] = column.scale;
-      transform.matrix[0][2] = column.offset;
-      transform.matrix[1][1] = row.scale;
-      transform.matrix[1][2] = row.offset;
-      transform.matrix[2][2] = XDoubleToFixed(1);
-      XRenderSetPictureTransform(display_, picturePicture_, &transform);
-      XRenderComposite(display_, PictOpSrc, picturePicture_, None, windowPicture_, column.begin,
-                       row.begin, 0, 0, target_.x + column.begin, target_.y + row.begin,
-                       static_cast<unsigned>(column.end - column.begin),
-                       static_cast<unsigned>(row.end - row.begin));
+  for (const NearestStrip& row : rows_.strips) {
+    for (int32_t top = row.begin; top < row.end; top += bandRows) {
+      const int32_t rows = std::min(bandRows, row.end - top);
+      for (const NearestStrip& column : columns_.strips) {
+        XTransform transform{};
+        transform.matrix[0][0] = column.scale;
+        transform.matrix[0][2] = column.offset;
+        transform.matrix[1][1] = row.scale;
+        transform.matrix[1][2] = row.offset;
+        transform.matrix[2][2] = XDoubleToFixed(1);
+        XRenderSetPictureTransform(display_, picturePicture_, &transform);
+        XRenderComposite(display_, PictOpSrc, picturePicture_, None, windowPicture_, column.begin,
+                         top, 0, 0, target_.x + column.begin, target_.y + top,
+                         static_cast<unsigned>(column.end - column.begin),
+                         static_cast<unsigned>(rows));
+      }
     }
   }
   watch_.Close();

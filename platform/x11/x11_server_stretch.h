@@ -73,8 +73,17 @@ class ServerStretch {
   bool hasFrame_ = false;
   bool drawPending_ = false;
   PixelArea target_;
-  std::vector<NearestStrip> columns_;
-  std::vector<NearestStrip> rows_;
+  // The strips of one side of the frame, fitted again only when that side
+  // changes (a horizontal transition keeps its rows, a vertical its columns).
+  struct SideStrips {
+    int32_t srcPos = 0;
+    int32_t srcLen = -1;
+    int32_t dstLen = -1;
+    std::vector<NearestStrip> strips;
+    void Fit(int32_t pos, int32_t len, int32_t dst);
+  };
+  SideStrips columns_;
+  SideStrips rows_;
 };
 
 }  // namespace platform::x11
