@@ -10,6 +10,7 @@ import ctypes
 import ctypes.util
 import os
 import subprocess
+import time
 import unittest
 from pathlib import Path
 
@@ -48,6 +49,20 @@ def dialog_windows(x):
     return [int(w) for w in found
             if harness.DIALOG_TITLE in x.window_titles(int(w))
             and x.window_info(int(w)).get("map_state") == "IsViewable"]
+
+
+def space_keeps_its_meaning_then_enter_saves(test, x, proc, timeout):
+    """On a dialog opened with the combo box holding the keyboard: Space types into the combo box
+    and does nothing on the scroll bar (the dialog stays); then Enter saves and ends it."""
+    x.xdotool("type", "4")
+    x.xdotool("key", "space")
+    time.sleep(0.5)
+    test.assertIsNone(proc.poll(), "Space in the combo box ended the dialog")
+    x.xdotool("key", "Tab", "space")
+    time.sleep(0.5)
+    test.assertIsNone(proc.poll(), "Space on the scroll bar ended the dialog")
+    x.xdotool("key", "Up", "Return")
+    test.assertEqual(x.wait_exit(proc, timeout), 0, x.log("zolen"))
 
 
 def ini_bytes(values):

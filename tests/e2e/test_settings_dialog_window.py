@@ -79,15 +79,7 @@ class SettingsDialogWindowTest(unittest.TestCase):
                     harness.XSession(*dialog.SCREEN, window_manager=window_manager) as x:
                 proc, folder, window, origin = self.open_dialog(x, [1, 0, "", 5])
                 # The combo box holds the keyboard: "4 ".
-                x.xdotool("type", "4")
-                x.xdotool("key", "space")
-                time.sleep(0.5)
-                self.assertIsNone(proc.poll(), "Space in the combo box ended the dialog")
-                x.xdotool("key", "Tab", "space")
-                time.sleep(0.5)
-                self.assertIsNone(proc.poll(), "Space on the scroll bar ended the dialog")
-                x.xdotool("key", "Up", "Return")
-                self.assertEqual(x.wait_exit(proc, 10), 0)
+                dialog.space_keeps_its_meaning_then_enter_saves(self, x, proc, 10)
                 self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 1", " 4", "", " 6"]))
                 self.assertEqual(dialog.dialog_windows(x), [])
 

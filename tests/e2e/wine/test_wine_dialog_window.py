@@ -97,15 +97,7 @@ class WineDialogWindowTest(wine_dialog.WineDialogCase):
         proc, folder, window, origin = self.open_dialog([1, 0, "", 5])
         x = self.x
         # Typed into the combo box, whose text is selected: "4 ".
-        x.xdotool("type", "4")
-        x.xdotool("key", "space")
-        time.sleep(0.5)
-        self.assertIsNone(proc.poll(), "Space in the combo box ended the dialog")
-        x.xdotool("key", "Tab", "space")
-        time.sleep(0.5)
-        self.assertIsNone(proc.poll(), "Space on the scroll bar ended the dialog")
-        x.xdotool("key", "Up", "Return")
-        self.assertEqual(x.wait_exit(proc, 20), 0, x.log("zolen"))
+        dialog.space_keeps_its_meaning_then_enter_saves(self, x, proc, 20)
         self.assertEqual((folder / "Zolen.ini").read_bytes(), dialog.ini_bytes([" 1", " 4", "", " 6"]))
 
     def test_a_handle_that_names_no_window_opens_the_dialog_on_the_screen(self):
