@@ -139,8 +139,7 @@ bool ServerStretch::Fail(uint64_t content) {
                "the program draws them itself until the next picture.\n",
                stderr);
   told = true;
-  WaitUntilDrawn();
-  watch_.TakeFailure();
+  WaitUntilDrawn();  // also forgets what the watch saw
   ReleasePixmap();
   hasFrame_ = false;
   failedContent_ = content;
