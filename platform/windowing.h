@@ -66,14 +66,14 @@ class SurfaceWindow {
   virtual void Present(const Surface& image, int32_t x, int32_t y) = 0;
   // Where the window system can stretch on its own, shows `source` of `picture`
   // stretched over `target` of the client area at once, as Present would show
-  // StretchTransfer's result, every pixel within one source column or row of it
-  // (paced like Present). `content` names the picture's pixels: while it stays
-  // the same the picture is unchanged, so that it can be kept where the window
-  // system stretches it. The window keeps showing the frame when it is exposed
-  // again. False when it cannot: nothing was shown.
+  // StretchTransfer's result, to `precision` (paced like Present). `content`
+  // names the picture's pixels: while it stays the same the picture is
+  // unchanged, so that it can be kept where the window system stretches it.
+  // The window keeps showing the frame when it is exposed again. False when it
+  // cannot: nothing was shown.
   virtual bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
-                              const PixelArea& target) {
-    (void)picture, (void)content, (void)source, (void)target;
+                              const PixelArea& target, StretchPrecision precision) {
+    (void)picture, (void)content, (void)source, (void)target, (void)precision;
     return false;
   }
   // Where it can, lets `surface` draw straight into the frame the window shows

@@ -41,7 +41,13 @@ void Zolen_S::Zoom(Edge anchor, int32_t start, int32_t last, int32_t step) {
     Zolen_B::ScratchResult = sys_.gdi.StretchBlt(
         Display().hDC(), 0, 0, w, h, saver::OffscreenPicture(sys_.gdi).hDC, source.x, source.y,
         source.width, source.height, platform::SRCCOPY);
-    Display().Refresh();
+    // The frames between may come within a source column or row of the
+    // stretch where the window system draws them; the first, where the new
+    // picture appears, and the last, which stays while the next image is made
+    // or the next picture loaded, are exact.
+    const bool end = v == start || (step > 0 ? v + step > last : v + step < last);
+    Display().Refresh(end ? platform::StretchPrecision::Exact
+                          : platform::StretchPrecision::WithinOneStep);
     sys_.ui.DoEvents();
   }
 }

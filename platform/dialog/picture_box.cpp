@@ -35,11 +35,11 @@ void PictureBox::SetSize(int32_t width, int32_t height) {
 
 void PictureBox::Cls() { Image().clear(ToPixel(backColor_)); }
 
-void PictureBox::Refresh() {
+void PictureBox::Refresh(StretchPrecision precision) {
   if (!window_) return;
   if (const PendingStretch* stretch = gdi_.PendingStretchOf(dc_);
       stretch && window_->PresentStretch(*stretch->image, stretch->content, stretch->source,
-                                         {left_, top_, image_.width(), image_.height()}))
+                                         {left_, top_, image_.width(), image_.height()}, precision))
     return;
   window_->Present(Image(), left_, top_);
 }

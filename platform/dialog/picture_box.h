@@ -42,8 +42,8 @@ class PictureBox {
   // Fills the persistent image with the background colour.
   void Cls();
   // Shows the persistent image; a stretch that covers it all is left to the
-  // window where the window can draw it itself.
-  void Refresh();
+  // window where the window can draw it itself to `precision`.
+  void Refresh(StretchPrecision precision = StretchPrecision::WithinOneStep);
 
  private:
   Gdi& gdi_;

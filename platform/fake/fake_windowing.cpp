@@ -33,10 +33,11 @@ void FakeSurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
 }
 
 bool FakeSurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
-                                       const PixelArea& source, const PixelArea& target) {
+                                       const PixelArea& source, const PixelArea& target,
+                                       StretchPrecision precision) {
   if (!owner_.stretchesOnItsOwn) return false;
   ++presentCount_;
-  stretches_.push_back({content, source, target});
+  stretches_.push_back({content, source, target, precision});
   StretchTransfer(screen_, target.x, target.y, target.width, target.height, picture, source.x,
                   source.y, source.width, source.height);
   return true;

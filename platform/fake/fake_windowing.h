@@ -29,7 +29,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
-                      const PixelArea& target) override;
+                      const PixelArea& target, StretchPrecision precision) override;
 
   bool Seen() override { return seen; }
   // Whether anybody can see the window, as the test sets it.
@@ -47,6 +47,7 @@ class FakeSurfaceWindow : public SurfaceWindow {
     uint64_t content;
     PixelArea source;
     PixelArea target;
+    StretchPrecision precision;
   };
   const std::vector<Stretch>& Stretches() const { return stretches_; }
 

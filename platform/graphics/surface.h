@@ -111,4 +111,10 @@ void BlockTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t w, int32_t h, c
 void StretchTransfer(Surface& dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                      const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 
+// How near a stretch drawn by other means comes to StretchTransfer's.
+enum class StretchPrecision {
+  WithinOneStep,  // every pixel within one source column or row of it
+  Exact,          // every pixel as it
+};
+
 }  // namespace platform

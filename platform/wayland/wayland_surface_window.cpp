@@ -65,7 +65,7 @@ bool WaylandSurfaceWindow::Seen() {
 }
 
 bool WaylandSurfaceWindow::PresentStretch(const Surface& picture, uint64_t, const PixelArea& source,
-                                          const PixelArea& target) {
+                                          const PixelArea& target, StretchPrecision) {
   if (!alive_ || !shown_ || target != PixelArea{0, 0, picture_.width(), picture_.height()} ||
       overlays_.empty())
     return false;

@@ -31,9 +31,9 @@ class WaylandSurfaceWindow : public SurfaceWindow {
   // was last drawn for, which the present waited for in vain.
   bool Seen() override;
   // A stretch over the whole window is written once per output, straight
-  // into its free buffer.
+  // into its free buffer, always exactly.
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
-                      const PixelArea& target) override;
+                      const PixelArea& target, StretchPrecision precision) override;
 
   const std::u16string& title() const { return title_; }
   const WindowEvents& events() const { return events_; }

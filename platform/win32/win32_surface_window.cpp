@@ -128,7 +128,10 @@ void Win32SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
 }
 
 bool Win32SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
-                                        const PixelArea& source, const PixelArea& target) {
+                                        const PixelArea& source, const PixelArea& target,
+                                        StretchPrecision precision) {
+  // GDI's own stretch is not known to sample as the portable one does.
+  if (precision == StretchPrecision::Exact) return false;
   if (!alive() || !IsWindowVisible(hwnd_)) return false;
   ::HDC dc = GetDC(hwnd_);
   if (!dc) return false;

@@ -22,7 +22,7 @@ class Win32SurfaceWindow : public SurfaceWindow {
   void Show() override;
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
-                      const PixelArea& target) override;
+                      const PixelArea& target, StretchPrecision precision) override;
   bool Seen() override { return visibility_.Seen(); }
 
   HWND hwnd() const { return hwnd_; }

@@ -30,15 +30,33 @@ struct Window {
   }
 };
 
+// With the ratio rounded down as the scale, step i lands at most i / kOne
+// steps short of i * ratio: on its reference or the step before while
+// i < kOne. The largest constant that keeps every step at or below its
+// reference brings the most of them onto it.
+NearestStrip WithinOneStep(int32_t srcPos, int32_t srcLen, int32_t dstLen) {
+  const int64_t scale = kOne * srcLen / dstLen;
+  int64_t c = kOne - 1;
+  for (int64_t i = 0; i < dstLen; ++i)
+    c = std::min(c, kOne * (i * srcLen / dstLen) + kOne - 1 - i * scale);
+  const int64_t offset = c + 1 - CentreOffset(scale) + kOne * srcPos;
+  return {0, dstLen, static_cast<int32_t>(scale), static_cast<int32_t>(offset)};
+}
+
 }  // namespace
 
 int64_t SampledStep(const NearestStrip& strip, int64_t i) {
   return (strip.offset + CentreOffset(strip.scale) + i * strip.scale - 1) >> 16;
 }
 
-std::vector<NearestStrip> NearestStrips(int32_t srcPos, int32_t srcLen, int32_t dstLen) {
+std::vector<NearestStrip> NearestStrips(int32_t srcPos, int32_t srcLen, int32_t dstLen,
+                                        StretchPrecision precision) {
   std::vector<NearestStrip> strips;
   if (srcLen <= 0 || dstLen <= 0) return strips;
+  if (precision == StretchPrecision::WithinOneStep && dstLen <= kOne) {
+    strips.push_back(WithinOneStep(srcPos, srcLen, dstLen));
+    return strips;
+  }
   const int64_t ceilScale = (kOne * srcLen + dstLen - 1) / dstLen;
   std::array<int64_t, 2 * kScaleSpread + 1> scales{};
   for (int k = 0; k < static_cast<int>(scales.size()); ++k)

@@ -111,7 +111,7 @@ void ServerStretch::Put(const Surface& picture, const PixelArea& part) {
 }
 
 bool ServerStretch::Show(const Surface& picture, uint64_t content, const PixelArea& source,
-                         const PixelArea& target) {
+                         const PixelArea& target, StretchPrecision precision) {
   if (content != content_ || !pixmap_) {
     uploaded_ = {};
     content_ = content;
@@ -122,8 +122,8 @@ bool ServerStretch::Show(const Surface& picture, uint64_t content, const PixelAr
   watch_.Close();
   if (!uploaded) return Fail(content);
   target_ = target;
-  columns_.Fit(source.x, source.width, target.width);
-  rows_.Fit(source.y, source.height, target.height);
+  columns_ = NearestStrips(source.x, source.width, target.width, precision);
+  rows_ = NearestStrips(source.y, source.height, target.height, precision);
   hasFrame_ = true;
   // The frame before, and the uploads, are known to be drawn once the server
   // has answered the wait.
@@ -146,14 +146,6 @@ bool ServerStretch::Fail(uint64_t content) {
   return false;
 }
 
-void ServerStretch::SideStrips::Fit(int32_t pos, int32_t len, int32_t dst) {
-  if (pos == srcPos && len == srcLen && dst == dstLen) return;
-  strips = NearestStrips(pos, len, dst);
-  srcPos = pos;
-  srcLen = len;
-  dstLen = dst;
-}
-
 void ServerStretch::Repaint() {
   if (!hasFrame_ || !pixmap_) return;
   if (WaitUntilDrawn())
@@ -168,15 +160,15 @@ void ServerStretch::Composite() {
   // rows, strip by strip, the server finds a band's rows in its cache again
   // (at 3840 wide, this takes more than half of what several strips cost
   // beyond one composite).
-  const int32_t bandRows = columns_.strips.size() > 1 ? kColumnStripBandRows : target_.height;
+  const int32_t bandRows = columns_.size() > 1 ? kColumnStripBandRows : target_.height;
   watch_.Open();
   // Destination coordinates go into the transform unchanged (the source
   // position of each composite is its destination position), so each strip
   // samples as its fit says.
-  for (const NearestStrip& row : rows_.strips) {
+  for (const NearestStrip& row : rows_) {
     for (int32_t top = row.begin; top < row.end; top += bandRows) {
       const int32_t rows = std::min(bandRows, row.end - top);
-      for (const NearestStrip& column : columns_.strips) {
+      for (const NearestStrip& column : columns_) {
         XTransform transform{};
         transform.matrix[0][0] = column.scale;
         transform.matrix[0][2] = column.offset;

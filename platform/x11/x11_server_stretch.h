@@ -27,13 +27,15 @@ class ServerStretch {
   ServerStretch(const ServerStretch&) = delete;
   ServerStretch& operator=(const ServerStretch&) = delete;
 
-  // Shows `source` of `picture` stretched over `target` of the window. Only the
-  // part of `source` not uploaded yet goes to the server; all of it when
-  // `content` differs from the last one's. False when the server failed the
-  // pixmap, its picture, an upload or a frame of this picture (it is out of
-  // memory, say): nothing more of it is sent, and the next picture tries again.
+  // Shows `source` of `picture` stretched over `target` of the window to
+  // `precision`: one composite within one step, several strips for an exact
+  // frame. Only the part of `source` not uploaded yet goes to the server; all
+  // of it when `content` differs from the last one's. False when the server
+  // failed the pixmap, its picture, an upload or a frame of this picture (it is
+  // out of memory, say): nothing more of it is sent, and the next picture tries
+  // again.
   bool Show(const Surface& picture, uint64_t content, const PixelArea& source,
-            const PixelArea& target);
+            const PixelArea& target, StretchPrecision precision);
   // Draws the last frame again (the window was exposed).
   void Repaint();
   // The part of the window the last frame covers.
@@ -73,17 +75,9 @@ class ServerStretch {
   bool hasFrame_ = false;
   bool drawPending_ = false;
   PixelArea target_;
-  // The strips of one side of the frame, fitted again only when that side
-  // changes (a horizontal transition keeps its rows, a vertical its columns).
-  struct SideStrips {
-    int32_t srcPos = 0;
-    int32_t srcLen = -1;
-    int32_t dstLen = -1;
-    std::vector<NearestStrip> strips;
-    void Fit(int32_t pos, int32_t len, int32_t dst);
-  };
-  SideStrips columns_;
-  SideStrips rows_;
+  // The last frame's strips.
+  std::vector<NearestStrip> columns_;
+  std::vector<NearestStrip> rows_;
 };
 
 }  // namespace platform::x11

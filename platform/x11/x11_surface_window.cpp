@@ -172,12 +172,13 @@ void X11SurfaceWindow::Present(const Surface& image, int32_t x, int32_t y) {
 }
 
 bool X11SurfaceWindow::PresentStretch(const Surface& picture, uint64_t content,
-                                      const PixelArea& source, const PixelArea& target) {
+                                      const PixelArea& source, const PixelArea& target,
+                                      StretchPrecision precision) {
   if (!alive_ || !mapped_) return false;
   if (!stretch_) stretch_ = ServerStretch::Create(connection_, window_);
   if (!stretch_) return false;
   owner_.pacer().WaitForSlot();
-  if (!stretch_->Show(picture, content, source, target)) return false;
+  if (!stretch_->Show(picture, content, source, target, precision)) return false;
   // The surface drawing into the frame waits for this stretch over all of it
   // and is settled before anything reads it: its pixels are dead until then.
   if (!serverFrame_ && lent_ && target.x == 0 && target.y == 0 && target.width == frame_->width() &&

@@ -25,7 +25,7 @@ class X11SurfaceWindow : public SurfaceWindow {
   void Present(const Surface& image, int32_t x, int32_t y) override;
   bool LendFrame(Surface& surface, int32_t width, int32_t height, uint32_t fill) override;
   bool PresentStretch(const Surface& picture, uint64_t content, const PixelArea& source,
-                      const PixelArea& target) override;
+                      const PixelArea& target, StretchPrecision precision) override;
   bool Seen() override;
 
   Window xid() const { return window_; }

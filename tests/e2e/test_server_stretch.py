@@ -1,8 +1,9 @@
 """The stretch frames as the X server draws them with RENDER, read back from
-the server and compared with the client-side stretch pixel by pixel; without
-RENDER the client draws them. A frame the server drew is painted again when a
-window laid over it goes, though the saver's own copy of the window's pixels is
-given back meanwhile. The saver's window asks compositors to let it bypass them.
+the server and compared with the client-side stretch pixel by pixel: every one
+within one source column or row, the first and last of a transition exact;
+without RENDER the client draws them. The exit transition's last frame, where
+the saver stays, is exact, and painted again when a window laid over it goes,
+though the saver's own copy of the window's pixels is given back meanwhile. The saver's window asks compositors to let it bypass them.
 An X server short of memory for the picture's pixmap leaves the transitions to
 the client, and gets the next picture again once it has memory. A screenshot of a frame drawn by the server is kept as
 <ZOLEN_BUILD_DIR>/artifacts/server_stretch_frame.png."""
@@ -93,16 +94,23 @@ class ServerStretchTest(unittest.TestCase):
             x.wait_exit(saver, 10)
 
     def test_a_frame_drawn_by_the_server_is_painted_again_when_uncovered(self):
-        with harness.XSession(640, 480) as x:
-            folder = x.program_folder()
+        # 1366 wide: one RENDER transform cannot sample the last horizontal
+        # exit frame exactly; cells of one pixel show a column sampled amiss.
+        with harness.XSession(1366, 768) as x:
+            folder = x.program_folder({"描画密度": 1})
             saver = x.start(["/s"], folder)
             bitmap = folder / harness.TEMPORARY_BITMAP
             harness.wait_until(bitmap.exists, 15, "the first bitmap")
             # The next cycle cannot save its bitmap: the saver stays on the last
-            # frame of the first cycle, which the server drew.
+            # frame of an exit transition of the picture the file keeps, which
+            # the server drew, exactly.
             x.make_unwritable(folder)
             last = harness.wait_until(lambda: self._settled(x), 20, "a frame that stays")
             self.assertGreater(len(last.colours()), 8)
+            picture = harness.parse_ppm(subprocess.run(
+                ["convert", str(bitmap), "-depth", "8", "ppm:-"], capture_output=True,
+                check=True, timeout=30).stdout)
+            self.assertIn(last, exit_transition_ends(picture))
             cover = x.tmp / "cover.ppm"
             harness.write_ppm(cover, harness.test_pattern(320, 240))
             viewer = x.spawn(["display", "-geometry", "+0+0", cover], "cover")
@@ -118,6 +126,28 @@ class ServerStretchTest(unittest.TestCase):
         first = x.screenshot()
         time.sleep(0.5)
         return first if x.screenshot() == first else None
+
+
+def exit_transition_ends(picture):
+    """The last frames of both exit transitions of `picture`: its right (bottom)
+    strip of the last width (height) not below a sixth, stretched over it all."""
+    w, h = picture.width, picture.height
+
+    def last(side, step):
+        sixth = round(side / 6)  # half to even, as the saver rounds
+        return side - (side - sixth) // step * step
+
+    v = last(w, 8)
+    columns = [w - v + i * v // w for i in range(w)]
+    rows = []
+    for j in range(h):
+        line = picture.data[j * w * 3:(j + 1) * w * 3]
+        rows.append(b"".join(line[c * 3:c * 3 + 3] for c in columns))
+    horizontal = harness.Image(w, h, b"".join(rows))
+    v = last(h, 6)
+    vertical = harness.Image(w, h, b"".join(
+        picture.data[(h - v + j * v // h) * w * 3:(h - v + j * v // h + 1) * w * 3] for j in range(h)))
+    return [horizontal, vertical]
 
 
 if __name__ == "__main__":

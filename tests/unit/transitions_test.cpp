@@ -116,6 +116,7 @@ TEST_F(TransitionTest, AWindowThatStretchesItselfGetsEveryFrameFromTheOnePicture
   Prepare(120, 90);
   p.ui.stretchesOnItsOwn = true;
   std::vector<SourceRect> shown;
+  std::vector<platform::StretchPrecision> precisions;
   p.ui.onDoEvents = [&] {
     const auto& stretches = p.ui.LastWindow()->Stretches();
     ASSERT_EQ(stretches.size(), shown.size() + 1) << "frame " << shown.size();
@@ -123,6 +124,7 @@ TEST_F(TransitionTest, AWindowThatStretchesItselfGetsEveryFrameFromTheOnePicture
     EXPECT_EQ(stretches.back().target, (platform::PixelArea{0, 0, 120, 90}));
     EXPECT_EQ(stretches.back().content, stretches.front().content);
     shown.push_back({s.x, s.y, s.width, s.height});
+    precisions.push_back(stretches.back().precision);
   };
   saver.ZoomLeaveV();
   ASSERT_EQ(shown.size(), 13u);  // 90, 84, ..., 18
@@ -130,12 +132,38 @@ TEST_F(TransitionTest, AWindowThatStretchesItselfGetsEveryFrameFromTheOnePicture
     const SourceRect r = Source(Kind::LeaveV, 120, 90, 90 - 6 * static_cast<int>(i));
     EXPECT_EQ(shown[i].y, r.y);
     EXPECT_EQ(shown[i].height, r.height);
+    // The first frame and the one that stays on screen are exact.
+    const bool end = i == 0 || i + 1 == shown.size();
+    EXPECT_EQ(precisions[i], end ? platform::StretchPrecision::Exact
+                                 : platform::StretchPrecision::WithinOneStep)
+        << "frame " << i;
   }
   // The persistent image still holds the last frame, drawn when it is used.
   platform::Surface last(120, 90);
   platform::StretchTransfer(last, 0, 0, 120, 90, picture, 0, 72, 120, 18);
   EXPECT_TRUE(saver.Display().Image().pixels() == last.pixels());
   EXPECT_TRUE(Screen().pixels() == last.pixels());
+}
+
+// Where the window stretches itself, the frames between may come within a
+// source column or row; the first and the last of every transition are asked
+// exact (1152 x 864: the vertical entry ends on the whole picture, the
+// horizontal one a column short of it).
+TEST_F(TransitionTest, TheEndsOfEveryTransitionAreAskedExact) {
+  Prepare(1152, 864);
+  p.ui.stretchesOnItsOwn = true;
+  for (Kind kind : {Kind::EnterH, Kind::LeaveH, Kind::EnterV, Kind::LeaveV}) {
+    const size_t before = p.ui.LastWindow()->Stretches().size();
+    RunTransition(saver, kind);
+    const auto& stretches = p.ui.LastWindow()->Stretches();
+    ASSERT_GT(stretches.size(), before + 2);
+    for (size_t i = before; i < stretches.size(); ++i) {
+      const bool end = i == before || i + 1 == stretches.size();
+      EXPECT_EQ(stretches[i].precision, end ? platform::StretchPrecision::Exact
+                                            : platform::StretchPrecision::WithinOneStep)
+          << "transition " << static_cast<int>(kind) << ", frame " << i - before;
+    }
+  }
 }
 
 TEST_F(TransitionTest, ExitTransitionsStartWithTheWholePictureUnstretched) {

@@ -1,6 +1,8 @@
 // Shows the four stretch transitions of a picture whose every pixel names its
-// own column and row on the X display, reads every checked frame back from the
-// server and compares it with the client-side stretch. One line per transition:
+// own column and row on the X display, as the saver does (its first and last
+// frames asked exact, the others within one step), reads every checked frame
+// back from the server and compares it with the client-side stretch. One line
+// per transition:
 //   <name> frames <n> exact <n> first exact|differs last exact|differs
 //   max column <d> max row <d> differing pixels <n> drawn by server|client
 //   server_stretch_probe [every]      (checks every n-th frame, first and last always)
@@ -112,7 +114,8 @@ int Run(int every, char* program) {
       const int32_t sw = t.horizontal ? v : w;
       const int32_t sh = t.horizontal ? h : v;
       gdi.StretchBlt(display.hDC(), 0, 0, w, h, picture, sx, sy, sw, sh, platform::SRCCOPY);
-      display.Refresh();
+      display.Refresh(k == 0 || k == count - 1 ? platform::StretchPrecision::Exact
+                                               : platform::StretchPrecision::WithinOneStep);
       ++frames;
       server = server && x11Window.ServerDrawsFrame();
       if (k != 0 && k != count - 1 && k % every != 0) continue;
