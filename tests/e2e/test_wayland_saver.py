@@ -84,6 +84,7 @@ class CoversAndHoldsTheKeyboard(WaylandSaver):
 
     def test_every_output_is_covered_and_keys_reach_only_the_saver(self):
         window = self.w.focused_window()
+        self.w.wait_for_keyboard()
         # Without the saver the focused client gets the keys: the test can see them.
         self.w.wtype("-s", DEVICE_SETTLE_MS, "a")
         harness.wait_until(lambda: self.w.keys_received(), 5, "the key in the focused client")

@@ -26,6 +26,7 @@ class Toplevels(SigtermEndsIt, WaylandSaver):
 
     def test_every_output_is_covered_and_a_key_ends_it_reaching_no_other_client(self):
         window = self.w.focused_window()
+        self.w.wait_for_keyboard()
         # Without the saver the focused client gets the keys: the test can see them.
         self.w.key("a")
         harness.wait_until(lambda: self.w.keys_received() == [self.KEY_A], 5, "the key in the focused client")

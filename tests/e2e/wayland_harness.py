@@ -352,6 +352,11 @@ class CompositorSession:
         self.assertRunning(window)
         return window
 
+    def wait_for_keyboard(self, name="window"):
+        """Waits until the keyboard has entered the test client's window `name`: a key pressed
+        before the compositor has focused it goes nowhere."""
+        harness.wait_until(lambda: "enter" in self.log(name, "out"), STARTUP, "the keyboard on the test window")
+
     @staticmethod
     def assertRunning(proc):
         if proc.poll() is not None:

@@ -2,9 +2,9 @@
 //
 //   wl_test_client window
 //     An ordinary window (xdg-shell) that a tiling compositor focuses. It
-//     prints "ready" once it is shown, then "key <code>" for every key pressed
-//     on it and "leave" when the keyboard leaves it, one line each, flushed at
-//     once. It shows a pattern of colours, no two neighbours alike. Over it the pointer is hidden,
+//     prints "ready" once it is shown, then "enter" when the keyboard enters
+//     it, "key <code>" for every key pressed on it and "leave" when the
+//     keyboard leaves it, one line each, flushed at once. It shows a pattern of colours, no two neighbours alike. Over it the pointer is hidden,
 //     as the client's own cursor.
 //   wl_test_client pointer [SEAT]
 //     A virtual pointer (wlr-virtual-pointer) on the seat named SEAT (else
@@ -163,7 +163,10 @@ void ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height,
 void ToplevelClose(void*, xdg_toplevel*) { std::exit(0); }
 
 void Keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-void KeyEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void KeyEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
+  std::printf("enter\n");
+  std::fflush(stdout);
+}
 void KeyLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
   std::printf("leave\n");
   std::fflush(stdout);
